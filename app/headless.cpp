@@ -1,0 +1,261 @@
+#include "app/headless.h"
+
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <sstream>
+
+#include "app/render.h"
+#include "app/setup.h"
+#include "host/dump.h"
+
+namespace lr {
+
+using nlohmann::json;
+
+namespace {
+
+const std::set<std::string> kActionKeys = {
+    "frame", "touchDown", "touchMove", "touchUp", "touchCancel", "pointerDown", "pointerMove",
+    "pointerUp", "axes", "keys", "keyDown", "keyUp", "press", "call", "set", "timeScale", "dump",
+    "comment"};
+
+bool isPoint(const json& j) {
+    return j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number();
+}
+bool isTouchList(const json& j, bool needPos) {
+    if (!j.is_array()) return false;
+    for (auto& t : j) {
+        if (!needPos && t.is_number_integer()) continue;
+        if (!t.is_object() || !t.contains("id") || !t["id"].is_number_integer()) return false;
+        if (needPos && !(t.contains("x") && t["x"].is_number() && t.contains("y") && t["y"].is_number()))
+            return false;
+    }
+    return true;
+}
+bool isStringList(const json& j) {
+    if (!j.is_array()) return false;
+    for (auto& s : j)
+        if (!s.is_string()) return false;
+    return true;
+}
+
+std::string checkAction(const json& a) {
+    if (!a.is_object()) return "must be an object";
+    if (!a.contains("frame") || !a["frame"].is_number_unsigned() || a["frame"].get<uint64_t>() == 0)
+        return "needs \"frame\": a frame number from 1";
+    for (auto& [k, v] : a.items()) {
+        if (!kActionKeys.count(k)) return "unknown key \"" + k + "\"";
+        if ((k == "touchDown" || k == "touchMove" || k == "touchUp") && !isTouchList(v, true))
+            return k + " must be a list of {\"id\", \"x\", \"y\"}";
+        if (k == "touchCancel" && !isTouchList(v, false)) return "touchCancel must be a list of touch ids";
+        if ((k == "pointerDown" || k == "pointerMove" || k == "pointerUp") && !isPoint(v))
+            return k + " must be [x, y]";
+        if (k == "axes") {
+            if (!v.is_object()) return "axes must be an object of axis name: value";
+            for (auto& [ax, val] : v.items())
+                if ((ax != "Horizontal" && ax != "Vertical") || !val.is_number())
+                    return "axes takes \"Horizontal\" and \"Vertical\" numbers";
+        }
+        if ((k == "keys" || k == "keyDown" || k == "keyUp" || k == "press") && !isStringList(v))
+            return k + " must be a list of texts";
+        if (k == "call") {
+            if (!v.is_array()) return "call must be a list";
+            for (auto& c : v)
+                if (!c.is_object() || !c.contains("object") || !c["object"].is_string() ||
+                    !c.contains("behaviour") || !c["behaviour"].is_string() || !c.contains("op") ||
+                    !c["op"].is_string())
+                    return "call entries need \"object\", \"behaviour\" and \"op\" texts";
+        }
+        if (k == "set" && !v.is_object()) return "set must be an object of \"Type.field\": value";
+        if (k == "timeScale" && (!v.is_number() || v.get<double>() < 0))
+            return "timeScale must be a number at least 0";
+        if (k == "dump" && !v.is_boolean()) return "dump must be true or false";
+    }
+    return {};
+}
+
+vec2 pointOf(const json& t) { return {t["x"].get<float>(), t["y"].get<float>()}; }
+
+} // namespace
+
+std::optional<InputScript> parseInputScript(const std::string& text, const std::string& file,
+                                            std::string* error) {
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::parse_error& e) {
+        if (error) *error = file + ": malformed JSON (" + std::string(e.what()) + ")";
+        return std::nullopt;
+    }
+    const json* list = &doc;
+    if (doc.is_object()) {
+        for (auto& [k, v] : doc.items()) {
+            (void)v;
+            if (k != "frames" && k != "comment") {
+                if (error) *error = file + ": unknown key \"" + k + "\" (expected \"frames\")";
+                return std::nullopt;
+            }
+        }
+        if (!doc.contains("frames")) {
+            if (error) *error = file + ": needs \"frames\": a list of frame actions";
+            return std::nullopt;
+        }
+        list = &doc["frames"];
+    }
+    if (!list->is_array()) {
+        if (error) *error = file + ": \"frames\" must be a list of frame actions";
+        return std::nullopt;
+    }
+    InputScript script;
+    for (size_t i = 0; i < list->size(); ++i) {
+        const json& a = (*list)[i];
+        std::string why = checkAction(a);
+        if (!why.empty()) {
+            if (error) *error = file + ": frame action #" + std::to_string(i + 1) + ": " + why;
+            return std::nullopt;
+        }
+        uint64_t f = a["frame"].get<uint64_t>();
+        script.frames[f].push_back(a);
+        script.lastFrame = std::max(script.lastFrame, f);
+    }
+    return script;
+}
+
+void applyFrameActions(Game& game, const json& a) {
+    Input& in = game.input();
+    auto find = [&](const std::string& path) {
+        SceneObject o = game.find(path);
+        if (!o) game.log().error("input: no object \"" + path + "\"");
+        return o;
+    };
+    if (a.contains("timeScale")) game.setTimeScale(a["timeScale"].get<float>());
+    if (a.contains("set"))
+        for (auto& [k, v] : a["set"].items()) {
+            std::string err;
+            if (!setSharedField(game, k, v, &err)) game.log().error("input: " + err);
+        }
+    if (a.contains("touchDown"))
+        for (auto& t : a["touchDown"]) in.touchDown(t["id"].get<int>(), pointOf(t));
+    if (a.contains("touchMove"))
+        for (auto& t : a["touchMove"]) in.touchMove(t["id"].get<int>(), pointOf(t));
+    if (a.contains("touchUp"))
+        for (auto& t : a["touchUp"]) {
+            vec2 p{0, 0};
+            for (auto& cur : in.touches())
+                if (cur.id == t["id"].get<int>()) p = cur.position;
+            if (t.contains("x")) p = pointOf(t);
+            in.touchUp(t["id"].get<int>(), p);
+        }
+    if (a.contains("touchCancel"))
+        for (auto& t : a["touchCancel"]) in.touchCancel(t.is_object() ? t["id"].get<int>() : t.get<int>());
+    if (a.contains("pointerDown")) in.pointerPress({a["pointerDown"][0].get<float>(), a["pointerDown"][1].get<float>()});
+    if (a.contains("pointerMove")) in.pointerMove({a["pointerMove"][0].get<float>(), a["pointerMove"][1].get<float>()});
+    if (a.contains("pointerUp")) in.pointerRelease({a["pointerUp"][0].get<float>(), a["pointerUp"][1].get<float>()});
+    if (a.contains("axes"))
+        for (auto& [k, v] : a["axes"].items()) in.setAxis(k, v.get<float>());
+    if (a.contains("keyDown"))
+        for (auto& k : a["keyDown"]) in.pressKey(k.get<std::string>());
+    if (a.contains("keys"))
+        for (auto& k : a["keys"]) {
+            // A tap: down on this frame, released after it.
+            in.pressKey(k.get<std::string>());
+            in.releaseKey(k.get<std::string>());
+        }
+    if (a.contains("keyUp"))
+        for (auto& k : a["keyUp"]) in.releaseKey(k.get<std::string>());
+    if (a.contains("press"))
+        for (auto& p : a["press"])
+            if (SceneObject o = find(p.get<std::string>())) game.queueButtonPress(o);
+    if (a.contains("call"))
+        for (auto& c : a["call"])
+            if (SceneObject o = find(c["object"].get<std::string>()))
+                game.queueOperation(o, c["behaviour"].get<std::string>(), c["op"].get<std::string>());
+}
+
+int runHeadless(const RunOptions& o, std::ostream& err) {
+    InputScript script;
+    if (!o.inputFile.empty()) {
+        std::ifstream in(o.inputFile, std::ios::binary);
+        if (!in) {
+            err << "lanerush run: cannot read input script " << o.inputFile << "\n";
+            return 2;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string why;
+        auto parsed = parseInputScript(ss.str(), o.inputFile, &why);
+        if (!parsed) {
+            err << "lanerush run: " << why << "\n";
+            return 2;
+        }
+        script = std::move(*parsed);
+    }
+    GameOptions go;
+    go.seed = o.seed;
+    go.screenSize = o.screen;
+    go.sceneDirs = o.sceneDirs.empty() ? defaultSceneDirs() : o.sceneDirs;
+    if (o.dataDir.empty()) {
+        go.memoryPrefs = true; // a headless run leaves the player's progress alone
+    } else {
+        go.prefs = prefsOptionsFromEnvironment(o.dataDir);
+    }
+    std::unique_ptr<Game> game;
+    try {
+        game = std::make_unique<Game>(gameRegistry(), go);
+    } catch (const std::exception& e) {
+        err << "lanerush run: " << e.what() << "\n";
+        return 2;
+    }
+    game->log().echo = o.echoLog;
+    std::string why;
+    if (!game->loadScene(o.scene, &why)) {
+        err << "lanerush run: " << why << "\n";
+        return 2;
+    }
+    json snapshots = json::array();
+    std::set<uint64_t> shotFrames(o.screenshotFrames.begin(), o.screenshotFrames.end());
+    int status = 0;
+    for (uint64_t f = 1; f <= o.frames; ++f) {
+        bool dumpHere = false;
+        if (auto it = script.frames.find(f); it != script.frames.end())
+            for (auto& a : it->second) {
+                applyFrameActions(*game, a);
+                if (a.value("dump", false)) dumpHere = true;
+            }
+        game->frame(o.dt);
+        if (dumpHere) snapshots.push_back(dumpState(*game));
+        if (!o.screenshotFile.empty() && shotFrames.count(f)) {
+            std::filesystem::path file = o.screenshotFile;
+            if (shotFrames.size() > 1)
+                file.replace_filename(file.stem().string() + "-" + std::to_string(f) + file.extension().string());
+            if (!writeScreenshot(*game, file, &why)) {
+                err << "lanerush run: screenshot: " << why << "\n";
+                status = 2;
+            }
+        }
+        if (game->platform().quitRequested()) break;
+    }
+    if (!o.screenshotFile.empty() && shotFrames.empty() && !writeScreenshot(*game, o.screenshotFile, &why)) {
+        err << "lanerush run: screenshot: " << why << "\n";
+        status = 2;
+    }
+    game->prefs().flush();
+    if (!o.dumpFile.empty()) {
+        json out = dumpState(*game);
+        if (!snapshots.empty()) out["snapshots"] = snapshots;
+        if (o.dumpFile == "-") {
+            std::cout << out.dump(1) << "\n";
+        } else {
+            std::ofstream f(o.dumpFile, std::ios::binary);
+            if (!f) {
+                err << "lanerush run: cannot write dump " << o.dumpFile << "\n";
+                return 2;
+            }
+            f << out.dump(1) << "\n";
+        }
+    }
+    return status;
+}
+
+} // namespace lr

@@ -1,0 +1,831 @@
+#include "host/game.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "host/scene_loader.h"
+
+namespace lr {
+
+namespace {
+constexpr double kWaitEpsilon = 1e-6; // float frame times summed in double: 180 × 1/60 ≈ 3
+constexpr int kMaxScheduledCallsPerFrame = 10000;
+
+std::filesystem::path makeTempDir() {
+    std::random_device rd;
+    for (int i = 0; i < 100; ++i) {
+        auto p = std::filesystem::temp_directory_path() /
+                 ("lanerush-prefs-" + std::to_string(rd()) + std::to_string(i));
+        std::error_code ec;
+        if (std::filesystem::create_directories(p, ec)) return p;
+    }
+    return std::filesystem::temp_directory_path();
+}
+} // namespace
+
+Game::Game(const Registry& registry, GameOptions options, std::unique_ptr<Platform> platform)
+    : registry_(registry), options_(std::move(options)), random_(options_.seed) {
+    if (!platform) platform = std::make_unique<HeadlessPlatform>(log_);
+    platform_ = std::move(platform);
+    guardKey_ = static_cast<uint32_t>(std::random_device{}()) | 1u;
+    PrefsOptions po = options_.prefs;
+    if (options_.memoryPrefs || po.dataDir.empty()) {
+        tempPrefsDir_ = makeTempDir();
+        po.dataDir = *tempPrefsDir_;
+        if (!po.keyHex) po.keyFile = *tempPrefsDir_ / "prefs.key";
+    }
+    prefs_ = std::make_unique<PrefsStore>(po, [this](std::string_view l) { log_.write(l); });
+    physics_ = std::make_unique<Physics>(*this);
+    physics_->reset(gravity_);
+    time_.fixedStep = fixedStepSetting_;
+}
+
+Game::~Game() {
+    destroyScene();
+    for (uint32_t t : templates_)
+        if (pool_[t]->alive) destroyNow(t);
+    physics_.reset();
+    prefs_.reset();
+    if (tempPrefsDir_) {
+        std::error_code ec;
+        std::filesystem::remove_all(*tempPrefsDir_, ec);
+    }
+}
+
+// ---------------------------------------------------------------- objects
+
+ObjectData* Game::data(uint32_t index, uint32_t gen) const {
+    if (index >= pool_.size()) return nullptr;
+    ObjectData* d = pool_[index].get();
+    return d->alive && d->gen == gen ? d : nullptr;
+}
+
+SceneObject Game::handle(uint32_t index) const {
+    if (index >= pool_.size() || !pool_[index]->alive) return {};
+    return SceneObject(const_cast<Game*>(this), index, pool_[index]->gen);
+}
+
+size_t Game::liveObjectCount() const {
+    size_t n = 0;
+    for (auto& d : pool_) n += d->alive ? 1 : 0;
+    return n;
+}
+
+uint32_t Game::allocObject() {
+    uint32_t idx;
+    if (!free_.empty()) {
+        idx = free_.back();
+        free_.pop_back();
+        uint32_t gen = pool_[idx]->gen;
+        *pool_[idx] = ObjectData();
+        pool_[idx]->gen = gen;
+    } else {
+        idx = static_cast<uint32_t>(pool_.size());
+        pool_.push_back(std::make_unique<ObjectData>());
+    }
+    pool_[idx]->alive = true;
+    return idx;
+}
+
+SceneObject Game::createObject(std::string_view name, SceneObject parent) {
+    uint32_t idx = allocObject();
+    ObjectData& d = *pool_[idx];
+    d.name = name;
+    if (ObjectData* p = parent.data()) {
+        d.parent = parent.index();
+        d.isTemplate = p->isTemplate;
+        d.ui = p->ui;
+        p->children.push_back(idx);
+    } else {
+        roots_.push_back(idx);
+    }
+    bool parentActive = true;
+    if (d.parent != UINT32_MAX) parentActive = pool_[d.parent]->activeInHierarchy;
+    physics_->objectCreated(idx);
+    refreshActive(idx, parentActive);
+    return handle(idx);
+}
+
+Behaviour* Game::addBehaviour(SceneObject o, std::string_view typeName) {
+    ObjectData* d = o.data();
+    const BehaviourType* t = registry_.find(typeName);
+    if (!d || !t) return nullptr;
+    auto b = t->create();
+    Behaviour* raw = b.get();
+    raw->type_ = t;
+    raw->game_ = this;
+    raw->data_ = d;
+    raw->self_ = o;
+    d->behaviours.push_back(std::move(b));
+    if (!d->isTemplate) registerBehaviour(raw);
+    if (d->activeInHierarchy && !d->isTemplate) {
+        if (!d->everActive) {
+            runCreated(*d);
+        } else {
+            raw->created();
+            if (raw->enabled_ && !raw->liveEnabled_) {
+                raw->liveEnabled_ = true;
+                raw->enabled();
+            }
+        }
+    }
+    return raw;
+}
+
+void Game::registerBehaviour(Behaviour* b) { order_.push_back(b); }
+
+// `created` runs once per behaviour, the first time its object is active; `enabled` follows
+// for every enabled behaviour.
+void Game::runCreated(ObjectData& d) {
+    d.everActive = true;
+    for (size_t i = 0; i < d.behaviours.size(); ++i) d.behaviours[i]->created();
+}
+
+void Game::refreshActive(uint32_t index, bool parentActive) {
+    ObjectData& d = *pool_[index];
+    bool now = parentActive && d.activeSelf && !d.isTemplate;
+    bool was = d.activeInHierarchy;
+    d.activeInHierarchy = now;
+    if (now && !was) {
+        if (!d.everActive) runCreated(d);
+        for (size_t i = 0; i < d.behaviours.size(); ++i) {
+            Behaviour* b = d.behaviours[i].get();
+            if (b->enabled_ && !b->liveEnabled_ && d.activeInHierarchy) {
+                b->liveEnabled_ = true;
+                b->enabled();
+            }
+        }
+    } else if (!now && was) {
+        for (auto& b : d.behaviours)
+            if (b->liveEnabled_) {
+                b->liveEnabled_ = false;
+                b->disabled();
+            }
+    }
+    // Children are walked by index: a hook above may have added children.
+    for (size_t i = 0; i < d.children.size(); ++i) refreshActive(d.children[i], d.activeInHierarchy);
+}
+
+void Game::setActive(SceneObject o, bool active) {
+    ObjectData* d = o.data();
+    if (!d || d->activeSelf == active) return;
+    d->activeSelf = active;
+    bool parentActive = d->parent == UINT32_MAX ? true : pool_[d->parent]->activeInHierarchy;
+    refreshActive(o.index(), parentActive);
+}
+
+void Game::setBehaviourEnabled(Behaviour& b, bool on) {
+    if (b.enabled_ == on) return;
+    b.enabled_ = on;
+    ObjectData* d = b.data_;
+    if (!d || d->isTemplate) return;
+    if (on && d->activeInHierarchy && !b.liveEnabled_) {
+        b.liveEnabled_ = true;
+        b.enabled();
+    } else if (!on && b.liveEnabled_) {
+        b.liveEnabled_ = false;
+        b.disabled();
+    }
+}
+
+void Game::setParent(SceneObject o, SceneObject parent, bool keepWorld) {
+    ObjectData* d = o.data();
+    if (!d) return;
+    ObjectData* p = parent.data();
+    // Refuse cycles: the new parent may not be the object or one of its descendants.
+    for (SceneObject q = parent; q; q = q.parent())
+        if (q == o) return;
+    vec3 wp = o.position();
+    quat wr = o.rotation();
+    vec3 ws = o.lossyScale();
+    if (d->parent != UINT32_MAX) {
+        auto& sib = pool_[d->parent]->children;
+        sib.erase(std::remove(sib.begin(), sib.end(), o.index()), sib.end());
+    } else {
+        roots_.erase(std::remove(roots_.begin(), roots_.end(), o.index()), roots_.end());
+    }
+    if (p) {
+        d->parent = parent.index();
+        p->children.push_back(o.index());
+    } else {
+        d->parent = UINT32_MAX;
+        roots_.push_back(o.index());
+    }
+    if (keepWorld) {
+        o.setPosition(wp);
+        o.setRotation(wr);
+        vec3 ps = p ? parent.lossyScale() : vec3(1);
+        vec3 ls;
+        for (int i = 0; i < 3; ++i) ls[i] = ps[i] != 0 ? ws[i] / ps[i] : d->localScale[i];
+        o.setLocalScale(ls);
+    }
+    ++d->transformVersion;
+    refreshActive(o.index(), p ? p->activeInHierarchy : true);
+}
+
+void Game::remove(SceneObject o, double seconds) {
+    ObjectData* d = o.data();
+    if (!d || d->removing) return;
+    if (seconds <= 0) {
+        d->removing = true;
+        pendingRemoval_.push_back(o.index());
+        return;
+    }
+    double at = time_.clock + seconds;
+    // A later request never postpones a pending one.
+    if (d->removeAt >= 0 && d->removeAt <= at) return;
+    if (d->removeAt < 0) delayed_.push_back(o.index());
+    d->removeAt = at;
+}
+
+void Game::destroyNow(uint32_t index) {
+    ObjectData& d = *pool_[index];
+    if (!d.alive) return;
+    // Children first, by value: destroying edits the child list.
+    std::vector<uint32_t> kids = d.children;
+    for (uint32_t c : kids) destroyNow(c);
+    if (d.activeInHierarchy)
+        for (auto& b : d.behaviours)
+            if (b->liveEnabled_) {
+                b->liveEnabled_ = false;
+                b->disabled();
+            }
+    physics_->objectDestroyed(index);
+    if (d.parent != UINT32_MAX && pool_[d.parent]->alive) {
+        auto& sib = pool_[d.parent]->children;
+        sib.erase(std::remove(sib.begin(), sib.end(), index), sib.end());
+    } else if (d.parent == UINT32_MAX) {
+        roots_.erase(std::remove(roots_.begin(), roots_.end(), index), roots_.end());
+        templates_.erase(std::remove(templates_.begin(), templates_.end(), index), templates_.end());
+    }
+    for (auto& b : d.behaviours) {
+        auto it = std::find(order_.begin(), order_.end(), b.get());
+        if (it != order_.end()) {
+            *it = nullptr;
+            orderHasHoles_ = true;
+        }
+    }
+    d.behaviours.clear();
+    d.alive = false;
+    d.removing = false;
+    ++d.gen;
+    free_.push_back(index);
+}
+
+// ---------------------------------------------------------------- spawning
+
+uint32_t Game::cloneTree(uint32_t src, uint32_t parent,
+                         std::vector<std::pair<uint32_t, uint32_t>>& map) {
+    uint32_t idx = allocObject();
+    ObjectData& s = *pool_[src];
+    ObjectData& d = *pool_[idx];
+    d.name = s.name;
+    d.tag = s.tag;
+    d.ui = s.ui;
+    d.activeSelf = s.activeSelf;
+    d.localPosition = s.localPosition;
+    d.localRotation = s.localRotation;
+    d.localScale = s.localScale;
+    d.sprite = s.sprite;
+    d.label = s.label;
+    d.image = s.image;
+    d.button = s.button;
+    d.camera = s.camera;
+    d.sound = s.sound;
+    d.body = s.body;
+    d.boxes = s.boxes;
+    d.parent = parent;
+    map.emplace_back(src, idx);
+    for (auto& b : s.behaviours) {
+        auto c = b->type().clone(*b);
+        c->game_ = this;
+        c->data_ = &d;
+        c->self_ = SceneObject(this, idx, d.gen);
+        c->begun_ = false;
+        c->liveEnabled_ = false;
+        d.behaviours.push_back(std::move(c));
+    }
+    // Copy the child list first: allocation below may reuse slots but never moves ObjectData.
+    std::vector<uint32_t> kids = s.children;
+    for (uint32_t k : kids) {
+        uint32_t ck = cloneTree(k, idx, map);
+        pool_[idx]->children.push_back(ck);
+    }
+    return idx;
+}
+
+void Game::remapRefs(uint32_t root, const std::vector<std::pair<uint32_t, uint32_t>>& map) {
+    auto remap = [&](SceneObject& ref) {
+        if (!ref.valid()) return;
+        for (auto& [from, to] : map)
+            if (ref.index() == from) {
+                ref = handle(to);
+                return;
+            }
+    };
+    for (auto& [from, to] : map) {
+        (void)from;
+        ObjectData& d = *pool_[to];
+        for (auto& b : d.behaviours)
+            for (auto& f : b->type().fields) {
+                if (f.kind == FieldKind::Object) remap(*static_cast<SceneObject*>(f.access(*b)));
+                if (f.kind == FieldKind::ObjectList)
+                    for (auto& r : *static_cast<std::vector<SceneObject>*>(f.access(*b))) remap(r);
+            }
+        if (d.button)
+            for (auto& bind : d.button->bindings) {
+                for (auto& [f2, t2] : map)
+                    if (bind.resolvedIndex == f2) {
+                        bind.resolvedIndex = t2;
+                        bind.resolvedGen = pool_[t2]->gen;
+                        break;
+                    }
+            }
+    }
+    (void)root;
+}
+
+SceneObject Game::spawn(SceneObject source, vec3 position, quat rotation, SceneObject parent) {
+    if (!source.valid()) return {};
+    std::vector<std::pair<uint32_t, uint32_t>> map;
+    map.reserve(8);
+    uint32_t idx = cloneTree(source.index(), UINT32_MAX, map);
+    ObjectData& d = *pool_[idx];
+    remapRefs(idx, map);
+    SceneObject o = handle(idx);
+    if (ObjectData* p = parent.data()) {
+        d.parent = parent.index();
+        p->children.push_back(idx);
+        d.ui = p->ui || d.ui;
+    } else {
+        roots_.push_back(idx);
+    }
+    o.setPosition(position);
+    o.setRotation(rotation);
+    for (auto& [from, to] : map) {
+        (void)from;
+        physics_->objectCreated(to);
+        for (auto& b : pool_[to]->behaviours) registerBehaviour(b.get());
+    }
+    bool parentActive = d.parent == UINT32_MAX ? true : pool_[d.parent]->activeInHierarchy;
+    refreshActive(idx, parentActive);
+    return o;
+}
+
+// ---------------------------------------------------------------- lookups
+
+SceneObject Game::find(std::string_view path) const {
+    if (path.empty()) return {};
+    bool tmpl = path.front() == '@';
+    if (tmpl) path.remove_prefix(1);
+    size_t slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    const auto& list = tmpl ? templates_ : roots_;
+    for (uint32_t r : list) {
+        const ObjectData& d = *pool_[r];
+        if (d.alive && !d.removing && d.name == first) {
+            SceneObject o = handle(r);
+            return rest.empty() ? o : o.find(rest);
+        }
+    }
+    return {};
+}
+
+SceneObject Game::mainCamera() const {
+    // The first active camera in scene order; else the first camera at all.
+    SceneObject any;
+    for (size_t i = 0; i < pool_.size(); ++i) {
+        const ObjectData& d = *pool_[i];
+        if (!d.alive || d.isTemplate || !d.camera) continue;
+        if (d.activeInHierarchy) return handle(static_cast<uint32_t>(i));
+        if (!any) any = handle(static_cast<uint32_t>(i));
+    }
+    return any;
+}
+
+vec3 Game::worldToScreen(vec3 w) const {
+    SceneObject cam = mainCamera();
+    vec2 scr = options_.screenSize;
+    if (!cam) return {w.x, w.y, w.z};
+    vec3 cp = cam.position();
+    float ppu = scr.y / (2.0f * cam.camera()->size); // pixels per world unit
+    return {(w.x - cp.x) * ppu + scr.x / 2.0f, (w.y - cp.y) * ppu + scr.y / 2.0f, w.z - cp.z};
+}
+
+vec3 Game::screenToWorld(vec3 s) const {
+    SceneObject cam = mainCamera();
+    vec2 scr = options_.screenSize;
+    if (!cam) return s;
+    vec3 cp = cam.position();
+    float upp = (2.0f * cam.camera()->size) / scr.y; // world units per pixel
+    return {cp.x + (s.x - scr.x / 2.0f) * upp, cp.y + (s.y - scr.y / 2.0f) * upp, cp.z + s.z};
+}
+
+void Game::sendMessage(SceneObject o, std::string_view message) {
+    ObjectData* d = o.data();
+    bool received = false;
+    if (d)
+        for (size_t i = 0; i < d->behaviours.size(); ++i) {
+            Behaviour* b = d->behaviours[i].get();
+            if (const OperationInfo* op = b->type().operation(message)) {
+                op->call(*b);
+                received = true;
+            }
+        }
+    if (!received)
+        log_.error("SendMessage " + std::string(message) + " has no receiver (object " +
+                   (d ? o.path() : std::string("<none>")) + ")");
+}
+
+// ---------------------------------------------------------------- buttons and operations
+
+void Game::queueButtonPress(SceneObject b) {
+    if (b) queuedPresses_.emplace_back(b.index(), b.generation());
+}
+void Game::queueOperation(SceneObject t, std::string type, std::string op) {
+    if (t) queuedOps_.push_back({t.index(), t.generation(), std::move(type), std::move(op)});
+}
+
+void Game::pressButton(SceneObject bo) {
+    Button* b = bo.button();
+    if (!b || !b->interactable || !bo.activeInHierarchy()) return;
+    // Copies: a handler may load a scene or add listeners.
+    auto bindings = b->bindings;
+    for (auto& bind : bindings) {
+        SceneObject target(this, bind.resolvedIndex, bind.resolvedGen);
+        if (!target) continue;
+        if (!callOperation(target, bind.behaviour, bind.operation))
+            log_.error("button " + bo.path() + ": no operation " + bind.behaviour + "." + bind.operation);
+    }
+    if (Button* again = bo.button()) {
+        auto listeners = again->listeners;
+        for (auto& l : listeners) l();
+    }
+}
+
+bool Game::callOperation(SceneObject target, std::string_view type, std::string_view op) {
+    ObjectData* d = target.data();
+    if (!d) return false;
+    for (size_t i = 0; i < d->behaviours.size(); ++i) {
+        Behaviour* b = d->behaviours[i].get();
+        if (b->type().name != type) continue;
+        if (const OperationInfo* o = b->type().operation(op)) {
+            o->call(*b);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- sequences and schedules
+
+void Game::startSequence(Behaviour& owner, Sequence s) {
+    Sequence::Handle h = s.release();
+    if (!h) return;
+    h.resume(); // runs at once up to its first wait
+    if (h.done()) {
+        h.destroy();
+        return;
+    }
+    sequences_.push_back({h, owner.self_.index(), owner.self_.generation()});
+}
+
+void Game::scheduleRepeating(Behaviour& owner, double delay, double period,
+                             std::function<void()> fn) {
+    if (period <= 0) period = 1e-3;
+    scheduled_.push_back(
+        {owner.self_.index(), owner.self_.generation(), time_.clock + delay, period, std::move(fn)});
+}
+
+void Game::runSequences() {
+    size_t n = sequences_.size();
+    for (size_t i = 0; i < n && i < sequences_.size(); ++i) {
+        RunningSequence& s = sequences_[i];
+        if (!s.h) continue;
+        ObjectData* d = data(s.owner, s.ownerGen);
+        if (!d) continue; // owner gone: cleared at the end of the frame
+        if (s.h.promise().resumeAt > time_.clock + kWaitEpsilon) continue;
+        Sequence::Handle h = s.h;
+        h.resume(); // may start new sequences (appended) or remove objects
+        if (h.done()) {
+            h.destroy();
+            sequences_[i].h = {};
+        }
+    }
+}
+
+void Game::runScheduled() {
+    int calls = 0;
+    size_t n = scheduled_.size();
+    for (size_t i = 0; i < n && i < scheduled_.size(); ++i) {
+        while (calls < kMaxScheduledCallsPerFrame) {
+            Scheduled& s = scheduled_[i];
+            if (!data(s.owner, s.ownerGen) || !s.fn) break;
+            if (s.next > time_.clock + kWaitEpsilon) break;
+            s.next += s.period;
+            auto fn = s.fn; // the call may add schedules and move the vector
+            fn();
+            ++calls;
+        }
+    }
+}
+
+void Game::runDelayedRemovals() {
+    for (size_t i = 0; i < delayed_.size();) {
+        ObjectData& d = *pool_[delayed_[i]];
+        if (!d.alive || d.removeAt < 0) {
+            delayed_[i] = delayed_.back();
+            delayed_.pop_back();
+            continue;
+        }
+        if (d.removeAt <= time_.clock + kWaitEpsilon) {
+            d.removeAt = -1;
+            if (!d.removing) {
+                d.removing = true;
+                pendingRemoval_.push_back(delayed_[i]);
+            }
+            delayed_[i] = delayed_.back();
+            delayed_.pop_back();
+            continue;
+        }
+        ++i;
+    }
+}
+
+void* Game::sharedById(uint32_t id, std::shared_ptr<void> (*make)(Game&)) {
+    if (id >= shared_.size()) shared_.resize(id + 1);
+    if (!shared_[id]) shared_[id] = make(*this);
+    return shared_[id].get();
+}
+
+// ---------------------------------------------------------------- the frame
+
+template <class F> void Game::forEachLive(F&& f) {
+    // New behaviours added during the walk wait for the next frame.
+    size_t n = order_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = order_[i];
+        if (!b || !b->enabled_) continue;
+        ObjectData* d = b->data_;
+        if (!d->activeInHierarchy || d->removing) continue;
+        f(*b);
+    }
+}
+
+void Game::deliverInputActions() {
+    auto presses = std::move(queuedPresses_);
+    queuedPresses_.clear();
+    for (auto& [i, g] : presses)
+        if (data(i, g)) pressButton(SceneObject(this, i, g));
+    auto ops = std::move(queuedOps_);
+    queuedOps_.clear();
+    for (auto& q : ops)
+        if (data(q.obj, q.gen) && !callOperation(SceneObject(this, q.obj, q.gen), q.type, q.op))
+            log_.error("no operation " + q.type + "." + q.op + " on " + SceneObject(this, q.obj, q.gen).path());
+}
+
+void Game::runFixedSteps() {
+    accumulator_ += static_cast<double>(time_.delta);
+    float frameDelta = time_.delta;
+    double step = time_.fixedStep;
+    int steps = 0;
+    while (time_.timeScale > 0 && accumulator_ + 1e-9 >= step) {
+        if (steps >= options_.maxPhysicsStepsPerFrame) {
+            accumulator_ = 0; // a stall: drop what the step cap cannot make up
+            break;
+        }
+        time_.delta = static_cast<float>(step);
+        forEachLive([](Behaviour& b) {
+            if (b.begun_) b.physicsTick();
+        });
+        contacts_.clear();
+        physics_->step(static_cast<float>(step), contacts_);
+        deliverContacts();
+        accumulator_ -= step;
+        ++steps;
+    }
+    time_.delta = frameDelta;
+}
+
+void Game::deliverContacts() {
+    for (size_t i = 0; i < contacts_.size(); ++i) {
+        const ContactEvent e = contacts_[i];
+        for (int side = 0; side < 2; ++side) {
+            uint32_t self = side == 0 ? e.a : e.b, selfGen = side == 0 ? e.aGen : e.bGen;
+            uint32_t other = side == 0 ? e.b : e.a, otherGen = side == 0 ? e.bGen : e.aGen;
+            ObjectData* d = data(self, selfGen);
+            if (!d) continue;
+            SceneObject otherObj(this, other, otherGen);
+            for (size_t k = 0; k < d->behaviours.size(); ++k) {
+                // Re-check each time: a hook may remove either object or switch a box off.
+                ObjectData* od = data(other, otherGen);
+                if (!data(self, selfGen) || !od) break;
+                bool ending = e.kind == ContactEvent::HitEnd || e.kind == ContactEvent::ZoneExit;
+                if (!ending && (d->removing || od->removing)) break;
+                Behaviour* b = d->behaviours[k].get();
+                if (!b->enabled_ || !d->activeInHierarchy || !b->begun_) continue;
+                switch (e.kind) {
+                case ContactEvent::HitBegin: b->hitBegin(otherObj); break;
+                case ContactEvent::HitEnd: b->hitEnd(otherObj); break;
+                case ContactEvent::ZoneEnter: b->zoneEnter(otherObj); break;
+                case ContactEvent::ZoneExit: b->zoneExit(otherObj); break;
+                }
+            }
+        }
+    }
+}
+
+void Game::runBegins() {
+    forEachLive([](Behaviour& b) {
+        if (!b.begun_) {
+            b.begun_ = true;
+            b.begin();
+        }
+    });
+}
+
+// The order of one frame; the rules rely on it.
+void Game::frame(double dt) {
+    if (dt < 0) dt = 0;
+    ++time_.frame;
+    time_.unscaledDelta = static_cast<float>(dt);
+    time_.delta = static_cast<float>(dt) * time_.timeScale;
+    time_.unscaledClock += dt;
+    time_.clock += static_cast<double>(time_.delta);
+
+    // 1. Input: the snapshot is already in input_; button presses and scripted calls run now.
+    deliverInputActions();
+    // 2. Fixed physics steps with their contacts.
+    runFixedSteps();
+    // 3. begin, just before the first tick.
+    runBegins();
+    // 4. tick.
+    forEachLive([](Behaviour& b) {
+        if (b.begun_) b.tick();
+    });
+    // 5. Timed sequences, scheduled calls, delayed removals.
+    runSequences();
+    runScheduled();
+    runDelayedRemovals();
+    // 6. lateTick.
+    forEachLive([](Behaviour& b) {
+        if (b.begun_) b.lateTick();
+    });
+    // 7. End of frame: removals, then a requested scene load.
+    endOfFrame();
+    input_.endFrame();
+    // 8. Drawing.
+    if (afterFrame) afterFrame(*this);
+}
+
+void Game::endOfFrame() {
+    while (!pendingRemoval_.empty()) {
+        auto list = std::move(pendingRemoval_);
+        pendingRemoval_.clear();
+        for (uint32_t i : list)
+            if (pool_[i]->alive && pool_[i]->removing) destroyNow(i);
+    }
+    // Sequences and schedules of removed objects end with them.
+    sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(),
+                                    [this](RunningSequence& s) {
+                                        if (s.h && data(s.owner, s.ownerGen)) return false;
+                                        if (s.h) s.h.destroy();
+                                        return true;
+                                    }),
+                     sequences_.end());
+    scheduled_.erase(std::remove_if(scheduled_.begin(), scheduled_.end(),
+                                    [this](const Scheduled& s) { return !data(s.owner, s.ownerGen); }),
+                     scheduled_.end());
+    if (orderHasHoles_) {
+        order_.erase(std::remove(order_.begin(), order_.end(), nullptr), order_.end());
+        orderHasHoles_ = false;
+    }
+    if (pendingLoad_) {
+        std::string name = std::move(*pendingLoad_);
+        pendingLoad_.reset();
+        std::string err;
+        if (!loadScene(name, &err)) log_.error("scene load failed: " + err);
+    }
+}
+
+void Game::requestSceneLoad(std::string_view name) {
+    if (pendingLoad_) {
+        if (*pendingLoad_ != name)
+            log_.write("scene load of " + std::string(name) + " ignored: " + *pendingLoad_ +
+                       " was asked for first in this frame");
+        return;
+    }
+    pendingLoad_ = std::string(name);
+}
+
+void Game::destroyScene() {
+    for (auto& s : sequences_)
+        if (s.h) s.h.destroy();
+    sequences_.clear();
+    scheduled_.clear();
+    std::vector<uint32_t> roots = roots_;
+    for (uint32_t r : roots) destroyNow(r);
+    std::vector<uint32_t> tmpls = templates_;
+    for (uint32_t t : tmpls) destroyNow(t);
+    roots_.clear();
+    templates_.clear();
+    pendingRemoval_.clear();
+    delayed_.clear();
+    order_.erase(std::remove(order_.begin(), order_.end(), nullptr), order_.end());
+    orderHasHoles_ = false;
+    queuedPresses_.clear();
+    queuedOps_.clear();
+}
+
+std::optional<std::filesystem::path> Game::findScene(std::string_view nameOrPath) const {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path direct(nameOrPath);
+    bool looksLikePath = nameOrPath.find('/') != std::string_view::npos ||
+                         (nameOrPath.size() > 5 && nameOrPath.substr(nameOrPath.size() - 5) == ".json");
+    if (looksLikePath) {
+        if (fs::is_regular_file(direct, ec)) return direct;
+        return std::nullopt;
+    }
+    std::string file = std::string(nameOrPath) + ".json";
+    // The folder of the scene being played first, so a set of scenes can live together.
+    if (!sceneFile_.empty()) {
+        fs::path p = sceneFile_.parent_path() / file;
+        if (fs::is_regular_file(p, ec)) return p;
+    }
+    for (const auto& dir : options_.sceneDirs) {
+        fs::path p = dir / file;
+        if (fs::is_regular_file(p, ec)) return p;
+    }
+    return std::nullopt;
+}
+
+bool Game::loadScene(std::string_view nameOrPath, std::string* error) {
+    auto file = findScene(nameOrPath);
+    if (!file) {
+        if (error) *error = "no scene named \"" + std::string(nameOrPath) + "\"";
+        return false;
+    }
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) {
+        if (error) *error = file->string() + ": cannot be read";
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::filesystem::path previous = sceneFile_;
+    sceneFile_ = *file;
+    if (!loadSceneText(ss.str(), file->string(), error)) {
+        sceneFile_ = previous;
+        return false;
+    }
+    return true;
+}
+
+bool Game::loadSceneText(std::string_view text, std::string_view file, std::string* error) {
+    SceneLoader loader(*this);
+    auto parsed = loader.parse(text, file);
+    if (!parsed) {
+        if (error) *error = loader.errorText();
+        return false;
+    }
+    // The new scene is complete and checked: only now does the old one go.
+    prefs_->flushSoon();
+    destroyScene();
+    physics_->reset(parsed->gravity);
+    time_.fixedStep = parsed->fixedStep;
+    accumulator_ = 0;
+    sceneName_ = parsed->name;
+    pendingLoad_.reset();
+    loader.instantiate(*parsed);
+    return true;
+}
+
+// ---------------------------------------------------------------- Behaviour services
+
+void Behaviour::setEnabled(bool on) { game_->setBehaviourEnabled(*this, on); }
+const Time& Behaviour::time() const { return game_->time(); }
+float Behaviour::deltaTime() const { return game_->time().delta; }
+double Behaviour::clock() const { return game_->time().clock; }
+float Behaviour::timeScale() const { return game_->time().timeScale; }
+void Behaviour::setTimeScale(float s) { game_->setTimeScale(s); }
+const Input& Behaviour::input() const { return game_->input(); }
+Random& Behaviour::random() const { return game_->random(); }
+PlainPrefs Behaviour::plainPrefs() const { return game_->plainPrefs(); }
+SecurePrefs Behaviour::securePrefs() const { return game_->securePrefs(); }
+void Behaviour::log(std::string_view line) const { game_->log().write(line); }
+void Behaviour::start(Sequence s) { game_->startSequence(*this, std::move(s)); }
+Wait Behaviour::wait(double seconds) const { return Wait{game_->time().clock + seconds}; }
+void Behaviour::remove(SceneObject o, double seconds) const { game_->remove(o, seconds); }
+SceneObject Behaviour::spawn(SceneObject source, vec3 position, quat rotation) const {
+    return game_->spawn(source, position, rotation);
+}
+void Behaviour::loadScene(std::string_view name) const { game_->requestSceneLoad(name); }
+
+} // namespace lr

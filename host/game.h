@@ -1,0 +1,213 @@
+#pragma once
+// One running game: the object pool, the frame loop, time, sequences, scheduled calls,
+// class-wide state, random draws, input, physics, the stores and the platform services.
+// Nothing here is global: a test can run several games side by side in one process.
+#include <coroutine>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "host/behaviour.h"
+#include "host/input.h"
+#include "host/log.h"
+#include "host/object.h"
+#include "host/physics.h"
+#include "host/platform.h"
+#include "host/prefs.h"
+#include "host/random.h"
+#include "host/registry.h"
+#include "host/sequence.h"
+#include "host/time.h"
+
+namespace lr {
+
+struct GameOptions {
+    uint64_t seed = 1;
+    vec2 screenSize{1080, 1920};            ///< pixels
+    std::vector<std::filesystem::path> sceneDirs; ///< searched in order for NAME.json
+    PrefsOptions prefs;                     ///< where the stores live
+    bool memoryPrefs = false;               ///< keep the stores in a temporary folder (tests)
+    int maxPhysicsStepsPerFrame = 8;
+};
+
+/// Size of the UI canvas in canvas units; UI objects are placed in it with the origin at the
+/// centre of the screen, y up. The frontend scales it to the window.
+inline constexpr vec2 kCanvasSize{1080, 1920};
+
+class Game {
+  public:
+    Game(const Registry& registry, GameOptions options, std::unique_ptr<Platform> platform = nullptr);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // ---- scenes ----
+    /// Loads a scene at once (between frames). False, with the message, when it cannot be
+    /// loaded; the current scene then stays as it was.
+    bool loadScene(std::string_view nameOrPath, std::string* error = nullptr);
+    /// Loads a scene from JSON text; `file` names it in messages.
+    bool loadSceneText(std::string_view text, std::string_view file, std::string* error = nullptr);
+    /// Asks for a scene load at the end of this frame. When several loads are asked for in
+    /// one frame, the first request wins and later ones are ignored (and logged).
+    void requestSceneLoad(std::string_view name);
+    const std::string& sceneName() const { return sceneName_; }
+    /// Finds the file of a scene name in the scene folders (or a path given directly).
+    std::optional<std::filesystem::path> findScene(std::string_view nameOrPath) const;
+
+    // ---- the frame ----
+    /// Runs one frame of `dt` real seconds, in the order of the frame (see game.cpp).
+    void frame(double dt);
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    void setTimeScale(float s) { time_.timeScale = s < 0 ? 0 : s; }
+    Input& input() { return input_; }
+    /// Presses a UI button (its bindings, then its listeners) at the start of the next frame.
+    void queueButtonPress(SceneObject button);
+    /// Calls a public operation at the start of the next frame.
+    void queueOperation(SceneObject target, std::string behaviour, std::string operation);
+    /// Presses a button now: calls its bindings, then its listeners.
+    void pressButton(SceneObject button);
+    /// Calls operation `op` of the first behaviour of type `type` on `target`; false when none.
+    bool callOperation(SceneObject target, std::string_view type, std::string_view op);
+
+    // ---- objects ----
+    /// Object by path from the scene root ("Canvas/Panel/Score"), or "@Template/Child".
+    SceneObject find(std::string_view path) const;
+    /// Top-level objects of the scene, in scene order.
+    const std::vector<uint32_t>& roots() const { return roots_; }
+    SceneObject createObject(std::string_view name, SceneObject parent = {});
+    /// Deep copy of an object tree with its components and behaviours; object fields that
+    /// point inside the source tree point inside the copy. Created and enabled hooks run at once.
+    SceneObject spawn(SceneObject source, vec3 position, quat rotation, SceneObject parent = {});
+    /// Removes an object and its children: at the end of the frame when `seconds` is 0,
+    /// else after that many scaled seconds. A pending delayed removal is never postponed.
+    void remove(SceneObject o, double seconds = 0);
+    SceneObject handle(uint32_t index) const;
+    ObjectData* data(uint32_t index, uint32_t gen) const;
+    ObjectData& dataAt(uint32_t index) const { return *pool_[index]; }
+    size_t poolSize() const { return pool_.size(); }
+    size_t liveObjectCount() const;
+    void setActive(SceneObject o, bool active);
+    void setParent(SceneObject o, SceneObject parent, bool keepWorld);
+    void setBehaviourEnabled(Behaviour& b, bool on);
+    Behaviour* addBehaviour(SceneObject o, std::string_view type);
+    /// Sends a named message: calls the operation of that name on every behaviour of `o`
+    /// that has one; with no receiver, an error goes to the debug log.
+    void sendMessage(SceneObject o, std::string_view message);
+
+    // ---- camera ----
+    SceneObject mainCamera() const;
+    vec2 screenSize() const { return options_.screenSize; }
+    void setScreenSize(vec2 s) { options_.screenSize = s; }
+    /// World point to screen pixels (origin bottom-left, y up; z is the depth from the camera).
+    vec3 worldToScreen(vec3 world) const;
+    /// Screen pixels (z: depth from the camera) to a world point.
+    vec3 screenToWorld(vec3 screen) const;
+
+    // ---- timed sequences and scheduled calls ----
+    void startSequence(Behaviour& owner, Sequence s);
+    /// Calls `fn` every `period` scaled seconds, the first call `delay` seconds from now.
+    /// A long frame makes up every call that fell due, in order (at most 10000 per frame).
+    void scheduleRepeating(Behaviour& owner, double delay, double period, std::function<void()> fn);
+    size_t runningSequenceCount() const { return sequences_.size(); }
+
+    // ---- services ----
+    /// Class-wide state of type S: made on first use (calling `S::attach(Game&)` if it has
+    /// one), kept across scene loads, gone with the game.
+    template <class S> S& shared() {
+        uint32_t id = stateTypeId<S>();
+        if (id < shared_.size() && shared_[id]) return *static_cast<S*>(shared_[id].get());
+        return *static_cast<S*>(sharedById(id, makeState<S>));
+    }
+    void* sharedById(uint32_t id, std::shared_ptr<void> (*make)(Game&));
+    Random& random() { return random_; }
+    Log& log() { return log_; }
+    const Log& log() const { return log_; }
+    PrefsStore& prefs() { return *prefs_; }
+    PlainPrefs plainPrefs() { return PlainPrefs(*prefs_); }
+    SecurePrefs securePrefs() { return SecurePrefs(*prefs_); }
+    Physics& physics() { return *physics_; }
+    Platform& platform() { return *platform_; }
+    const Registry& registry() const { return registry_; }
+    /// Global audio listener volume, 0 … 1.
+    float listenerVolume = 1;
+    /// Key for the score guards of this run.
+    uint32_t guardKey() const { return guardKey_; }
+
+    /// The frontend's hook, run after the frame (drawing).
+    std::function<void(Game&)> afterFrame;
+
+  private:
+    friend class SceneLoader;
+    friend class Behaviour;
+    struct RunningSequence {
+        Sequence::Handle h;
+        uint32_t owner, ownerGen;
+    };
+    struct Scheduled {
+        uint32_t owner, ownerGen;
+        double next, period;
+        std::function<void()> fn;
+    };
+    uint32_t allocObject();
+    void destroyNow(uint32_t index);
+    void destroyScene();
+    void refreshActive(uint32_t index, bool parentActive);
+    void runCreated(ObjectData& d);
+    template <class F> void forEachLive(F&& f);
+    void deliverInputActions();
+    void runFixedSteps();
+    void deliverContacts();
+    void runBegins();
+    void runSequences();
+    void runScheduled();
+    void runDelayedRemovals();
+    void endOfFrame();
+    void registerBehaviour(Behaviour* b);
+    uint32_t cloneTree(uint32_t src, uint32_t parent, std::vector<std::pair<uint32_t, uint32_t>>& map);
+    void remapRefs(uint32_t root, const std::vector<std::pair<uint32_t, uint32_t>>& map);
+
+    const Registry& registry_;
+    GameOptions options_;
+    std::unique_ptr<Platform> platform_;
+    Log log_;
+    Time time_;
+    Input input_;
+    Random random_;
+    std::unique_ptr<PrefsStore> prefs_;
+    std::optional<std::filesystem::path> tempPrefsDir_;
+    std::unique_ptr<Physics> physics_;
+    double accumulator_ = 0;
+    uint32_t guardKey_;
+
+    std::vector<std::unique_ptr<ObjectData>> pool_;
+    std::vector<uint32_t> free_;
+    std::vector<uint32_t> roots_;
+    std::vector<uint32_t> templates_;
+    std::vector<Behaviour*> order_;   // every live behaviour, in scene order
+    bool orderHasHoles_ = false;
+    std::vector<uint32_t> pendingRemoval_;
+    std::vector<uint32_t> delayed_;   // objects with a pending delayed removal
+    std::vector<RunningSequence> sequences_;
+    std::vector<Scheduled> scheduled_;
+    std::vector<ContactEvent> contacts_;
+    std::vector<std::pair<uint32_t, uint32_t>> queuedPresses_;
+    struct QueuedOp { uint32_t obj, gen; std::string type, op; };
+    std::vector<QueuedOp> queuedOps_;
+    std::vector<std::shared_ptr<void>> shared_;
+    std::string sceneName_;
+    std::filesystem::path sceneFile_;
+    std::optional<std::string> pendingLoad_;
+    float fixedStepSetting_ = 0.02f;
+    vec2 gravity_{0, -9.81f};
+};
+
+template <class S> S& Behaviour::shared() const { return game_->shared<S>(); }
+
+} // namespace lr

@@ -1,0 +1,71 @@
+#pragma once
+// The 2D physics world: a thin layer over Box2D. Behaviours reach it only through
+// SceneObject::body() and SceneObject::setBoxEnabled(); the game loop drives it.
+//
+// Which pairs report (and are simulated):
+//  - Box2D makes contacts only when at least one of the two bodies is dynamic, so anything
+//    that must be seen moving past a static area (cars, pickups, the player) has a dynamic body.
+//    Objects moved by setting their transform keep a dynamic body (gravity scale 0); the body
+//    follows the object before every step and is kept awake.
+//  - A trigger area (sensor) against another box reports only when a behaviour on either
+//    object listens to zone hooks; other sensor pairs are filtered out.
+//  - Two solid boxes always collide (they have a solid response to compute) and report
+//    hitBegin / hitEnd.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "host/math.h"
+
+namespace lr {
+
+class Game;
+
+struct ContactEvent {
+    enum Kind : uint8_t { HitBegin, HitEnd, ZoneEnter, ZoneExit };
+    Kind kind;
+    uint32_t a, aGen; // object index and generation
+    uint32_t b, bGen;
+};
+
+class Physics {
+  public:
+    explicit Physics(Game& game);
+    ~Physics();
+    Physics(const Physics&) = delete;
+    Physics& operator=(const Physics&) = delete;
+
+    /// Drops every body and starts an empty world (scene load).
+    void reset(vec2 gravity = {0, -9.81f});
+
+    /// Creates the body of a new object that has a body or boxes in its scene data
+    /// (no-op otherwise). Templates get none.
+    void objectCreated(uint32_t objectIndex);
+    /// Destroys the object's body (end-of-frame removal, scene load).
+    void objectDestroyed(uint32_t objectIndex);
+
+    /// One fixed step: objects moved by code carry their bodies along, activity and box
+    /// switches are applied, the world steps, dynamic bodies carry their objects along, and
+    /// the contacts that began or ended are appended to `events` (not yet delivered).
+    void step(float dt, std::vector<ContactEvent>& events);
+
+    // Body operations (object index of a live object with a body; otherwise no effect).
+    bool hasBody(uint32_t objectIndex) const;
+    vec2 velocity(uint32_t objectIndex) const;
+    void setVelocity(uint32_t objectIndex, vec2 v);
+    void addForce(uint32_t objectIndex, vec2 f);
+    void movePosition(uint32_t objectIndex, vec2 target);
+    /// Box switches take effect at once for new contacts; an ongoing contact of a box turned
+    /// off ends (hitEnd / zoneExit) at the next step.
+    void setBoxEnabled(uint32_t objectIndex, int boxIndex, bool enabled);
+
+    size_t bodyCount() const;
+    /// Time spent inside Box2D's own Step during the last step() call, seconds.
+    double lastBox2dStepSeconds() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace lr

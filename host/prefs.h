@@ -1,0 +1,122 @@
+#pragma once
+// The two preference stores of the game and the file that holds them.
+//
+// One PrefsStore per game instance keeps every entry in memory; reads never touch the disk.
+// Changes are written by a background writer thread, coalesced, within ~100 ms of the change,
+// atomically (temporary file, fsync, rename, fsync of the folder). flush() writes synchronously.
+// Plain entries are stored readable; protected (secure) entries are encrypted and authenticated
+// with libsodium, the key name and the value type bound into the authenticated data.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace lr {
+
+struct PrefsOptions {
+    /// Folder of the store file ("prefs.json" inside it). Created when missing.
+    std::filesystem::path dataDir;
+    /// File holding the 32-byte secret key (mode 0600). Created at first start when missing.
+    /// Ignored when keyHex is set.
+    std::filesystem::path keyFile;
+    /// The key as 64 hex digits (the LANERUSH_PREFS_KEY setting), if given.
+    std::optional<std::string> keyHex;
+    /// Delay between a change and its write, in seconds of real time.
+    double flushDelay = 0.1;
+};
+
+/// Default data folder: $LANERUSH_DATA_DIR, else $XDG_DATA_HOME/lanerush, else ~/.local/share/lanerush.
+std::filesystem::path defaultDataDir();
+/// Default key file: $XDG_CONFIG_HOME/lanerush/prefs.key, else ~/.config/lanerush/prefs.key.
+std::filesystem::path defaultKeyFile();
+/// Options from the environment (LANERUSH_DATA_DIR, LANERUSH_PREFS_KEY) and the defaults above;
+/// a non-empty dataDir argument overrides the data folder.
+PrefsOptions prefsOptionsFromEnvironment(const std::filesystem::path& dataDir = {});
+
+class PrefsStore {
+  public:
+    using LogFn = std::function<void(std::string_view)>;
+    /// Opens (or creates) the store. Never throws for a bad store file: it is moved aside,
+    /// the log says so, and the store starts empty. Throws std::runtime_error only when the
+    /// key cannot be read or made (bad LANERUSH_PREFS_KEY, unwritable config folder).
+    PrefsStore(PrefsOptions options, LogFn log);
+    ~PrefsStore(); ///< Flushes pending changes.
+    PrefsStore(const PrefsStore&) = delete;
+    PrefsStore& operator=(const PrefsStore&) = delete;
+
+    // Plain entries: integers and texts.
+    void setPlainInt(std::string_view key, int32_t value);
+    void setPlainString(std::string_view key, std::string_view value);
+    std::optional<int32_t> plainInt(std::string_view key) const;
+    std::optional<std::string> plainString(std::string_view key) const;
+
+    // Protected entries: integers, floats and texts. Separate from plain entries of the same key.
+    void setSecureInt(std::string_view key, int32_t value);
+    void setSecureFloat(std::string_view key, float value);
+    void setSecureString(std::string_view key, std::string_view value);
+    std::optional<int32_t> secureInt(std::string_view key) const;
+    std::optional<float> secureFloat(std::string_view key) const;
+    std::optional<std::string> secureString(std::string_view key) const;
+
+    /// Erases every entry of both kinds.
+    void deleteAll();
+    /// Asks the writer to write pending changes now, without waiting.
+    void flushSoon();
+    /// Writes pending changes and waits until they are durable on disk.
+    void flush();
+    /// Readable copy of every entry for state dumps: {"plain": {...}, "secure": {...}}.
+    /// Never contains the key.
+    nlohmann::json snapshot() const;
+    const std::filesystem::path& file() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+/// The plain store as the game's rules use it.
+class PlainPrefs {
+  public:
+    explicit PlainPrefs(PrefsStore& store) : store_(&store) {}
+    void setInt(std::string_view key, int32_t value) { store_->setPlainInt(key, value); }
+    /// 0 when absent.
+    int32_t getInt(std::string_view key) const { return store_->plainInt(key).value_or(0); }
+    void setString(std::string_view key, std::string_view value) {
+        store_->setPlainString(key, value);
+    }
+    /// Erases every key of both stores.
+    void deleteAll() { store_->deleteAll(); }
+
+  private:
+    PrefsStore* store_;
+};
+
+/// The tamper-resistant store as the game's rules use it, with the plain fallback:
+/// a read of a key without a protected entry returns a plain entry of the same type.
+class SecurePrefs {
+  public:
+    explicit SecurePrefs(PrefsStore& store) : store_(&store) {}
+    void setInt(std::string_view key, int32_t value) { store_->setSecureInt(key, value); }
+    int32_t getInt(std::string_view key) const {
+        if (auto v = store_->secureInt(key)) return *v;
+        return store_->plainInt(key).value_or(0);
+    }
+    void setString(std::string_view key, std::string_view value) {
+        store_->setSecureString(key, value);
+    }
+    std::string getString(std::string_view key) const {
+        if (auto v = store_->secureString(key)) return std::move(*v);
+        return store_->plainString(key).value_or(std::string());
+    }
+    void setFloat(std::string_view key, float value) { store_->setSecureFloat(key, value); }
+
+  private:
+    PrefsStore* store_;
+};
+
+} // namespace lr

@@ -1,0 +1,614 @@
+#include "host/scene_loader.h"
+
+#include <set>
+#include <sstream>
+
+#include "host/behaviour.h"
+#include "host/game.h"
+
+namespace lr {
+
+using nlohmann::json;
+
+namespace {
+
+// "./Buzz" from "@Enemy" -> "@Enemy/Buzz"; "../Wall" from "Road/Car" -> "Road/Wall".
+std::optional<std::string> absolutePath(std::string_view ref, const std::string& from) {
+    if (ref.empty()) return std::nullopt;
+    if (ref != "." && ref.substr(0, 2) != "./" && ref.substr(0, 3) != "../") return std::string(ref);
+    std::vector<std::string> parts;
+    {
+        std::stringstream ss(from);
+        std::string p;
+        while (std::getline(ss, p, '/')) parts.push_back(p);
+    }
+    std::stringstream rs{std::string(ref)};
+    std::string p;
+    while (std::getline(rs, p, '/')) {
+        if (p.empty() || p == ".") continue;
+        if (p == "..") {
+            if (parts.size() <= 1) return std::nullopt; // above the root
+            parts.pop_back();
+        } else {
+            parts.push_back(p);
+        }
+    }
+    std::string out;
+    for (size_t i = 0; i < parts.size(); ++i) out += (i ? "/" : "") + parts[i];
+    return out;
+}
+
+bool isNumberArray(const json& j, size_t minN, size_t maxN) {
+    if (!j.is_array() || j.size() < minN || j.size() > maxN) return false;
+    for (auto& v : j)
+        if (!v.is_number()) return false;
+    return true;
+}
+
+vec3 readVec3(const json& j, vec3 fallback) {
+    if (j.is_number()) {
+        float v = j.get<float>();
+        return {v, v, v};
+    }
+    vec3 r = fallback;
+    for (size_t i = 0; i < j.size() && i < 3; ++i) r[static_cast<int>(i)] = j[i].get<float>();
+    return r;
+}
+vec2 readVec2(const json& j) { return {j[0].get<float>(), j[1].get<float>()}; }
+Colour readColour(const json& j) {
+    Colour c{1, 1, 1, 1};
+    for (size_t i = 0; i < j.size() && i < 4; ++i) c[static_cast<int>(i)] = j[i].get<float>();
+    return c;
+}
+quat readRotation(const json& j) {
+    if (j.is_number()) return rotationZ(j.get<float>());
+    vec3 e = readVec3(j, vec3(0));
+    return quat(glm::radians(e));
+}
+
+const std::set<std::string> kObjectKeys = {
+    "name", "tag", "active", "ui", "position", "rotation", "scale", "sprite", "label", "image",
+    "button", "camera", "sound", "body", "box", "boxes", "behaviours", "children", "comment"};
+
+} // namespace
+
+struct SceneLoader::Ctx {
+    std::set<std::string> paths;
+    // object path -> behaviour type names on it (for button checks)
+    std::map<std::string, std::vector<std::string>> behavioursAt;
+};
+
+void SceneLoader::error(const std::string& path, const std::string& what) {
+    errors_.push_back(file_ + ": " + (path.empty() ? std::string("scene") : "object \"" + path + "\"") +
+                      ": " + what);
+}
+
+std::string SceneLoader::errorText() const {
+    std::string s;
+    for (size_t i = 0; i < errors_.size(); ++i) s += (i ? "\n" : "") + errors_[i];
+    return s;
+}
+
+void SceneLoader::collectPaths(const json& o, const std::string& path, Ctx& ctx) {
+    ctx.paths.insert(path);
+    if (o.contains("behaviours") && o["behaviours"].is_array())
+        for (auto& b : o["behaviours"])
+            if (b.is_object() && b.contains("type") && b["type"].is_string())
+                ctx.behavioursAt[path].push_back(b["type"].get<std::string>());
+    if (o.contains("children") && o["children"].is_array())
+        for (auto& c : o["children"])
+            if (c.is_object() && c.contains("name") && c["name"].is_string())
+                collectPaths(c, path + "/" + c["name"].get<std::string>(), ctx);
+}
+
+bool SceneLoader::refExists(const std::string& ref, const std::string& from, Ctx& ctx) const {
+    auto abs = absolutePath(ref, from);
+    return abs && ctx.paths.count(*abs);
+}
+
+std::optional<ParsedScene> SceneLoader::parse(std::string_view text, std::string_view file) {
+    file_ = std::string(file);
+    errors_.clear();
+    ParsedScene out;
+    out.file = file_;
+    try {
+        out.doc = json::parse(text);
+    } catch (const json::parse_error& e) {
+        size_t line = 1, col = 1;
+        for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                col = 1;
+            } else {
+                ++col;
+            }
+        }
+        std::string msg = e.what();
+        auto pos = msg.find("syntax error");
+        errors_.push_back(file_ + ":" + std::to_string(line) + ":" + std::to_string(col) +
+                          ": malformed JSON: " + (pos != std::string::npos ? msg.substr(pos) : msg));
+        return std::nullopt;
+    }
+    const json& doc = out.doc;
+    if (!doc.is_object()) {
+        error("", "the file must hold a JSON object");
+        return std::nullopt;
+    }
+    for (auto& [k, v] : doc.items()) {
+        (void)v;
+        if (k != "name" && k != "objects" && k != "templates" && k != "settings" && k != "comment")
+            error("", "unknown key \"" + k + "\"");
+    }
+    if (!doc.contains("name") || !doc["name"].is_string() || doc["name"].get<std::string>().empty())
+        error("", "\"name\" must be a non-empty text");
+    else
+        out.name = doc["name"].get<std::string>();
+    if (doc.contains("settings")) {
+        const json& s = doc["settings"];
+        if (!s.is_object()) error("", "\"settings\" must be an object");
+        else
+            for (auto& [k, v] : s.items()) {
+                if (k == "gravity" && isNumberArray(v, 2, 2)) out.gravity = readVec2(v);
+                else if (k == "fixedStep" && v.is_number() && v.get<float>() > 0)
+                    out.fixedStep = v.get<float>();
+                else error("", "settings: bad or unknown setting \"" + k + "\"");
+            }
+    }
+    Ctx ctx;
+    auto checkList = [&](const json& list, bool templates) {
+        std::set<std::string> names;
+        auto one = [&](const json& o, std::string name) {
+            std::string path = (templates ? "@" : "") + name;
+            if (names.count(path)) error(path, "a second top-level object with this name");
+            names.insert(path);
+            collectPaths(o, path, ctx);
+        };
+        if (templates) {
+            for (auto& [k, o] : list.items())
+                if (o.is_object()) one(o, k);
+        } else {
+            for (auto& o : list)
+                if (o.is_object() && o.contains("name") && o["name"].is_string())
+                    one(o, o["name"].get<std::string>());
+        }
+    };
+    if (doc.contains("objects")) {
+        if (!doc["objects"].is_array()) error("", "\"objects\" must be a list");
+        else checkList(doc["objects"], false);
+    }
+    if (doc.contains("templates")) {
+        if (!doc["templates"].is_object()) error("", "\"templates\" must be an object of name: object");
+        else checkList(doc["templates"], true);
+    }
+    if (doc.contains("objects") && doc["objects"].is_array())
+        for (size_t i = 0; i < doc["objects"].size(); ++i) {
+            const json& o = doc["objects"][i];
+            std::string name = o.is_object() && o.contains("name") && o["name"].is_string()
+                                   ? o["name"].get<std::string>()
+                                   : "#" + std::to_string(i);
+            checkObject(o, name, ctx);
+        }
+    if (doc.contains("templates") && doc["templates"].is_object())
+        for (auto& [k, o] : doc["templates"].items()) checkObject(o, "@" + k, ctx);
+    if (!errors_.empty()) return std::nullopt;
+    return out;
+}
+
+void SceneLoader::checkObject(const json& o, const std::string& path, Ctx& ctx) {
+    if (!o.is_object()) {
+        error(path, "an object must be a JSON object");
+        return;
+    }
+    bool isTemplateRoot = !path.empty() && path[0] == '@' && path.find('/') == std::string::npos;
+    if (!o.contains("name") && !isTemplateRoot) error(path, "missing \"name\"");
+    for (auto& [k, v] : o.items()) {
+        (void)v;
+        if (!kObjectKeys.count(k)) error(path, "unknown key \"" + k + "\"");
+    }
+    auto want = [&](const char* key, bool ok, const char* what) {
+        if (o.contains(key) && !ok) error(path, std::string("\"") + key + "\" must be " + what);
+    };
+    want("name", o.contains("name") && o["name"].is_string() && !o["name"].get<std::string>().empty() &&
+                     o["name"].get<std::string>().find('/') == std::string::npos,
+         "a non-empty text without \"/\"");
+    want("tag", o.contains("tag") && o["tag"].is_string(), "a text");
+    want("active", o.contains("active") && o["active"].is_boolean(), "true or false");
+    want("ui", o.contains("ui") && o["ui"].is_boolean(), "true or false");
+    want("position", o.contains("position") && isNumberArray(o["position"], 2, 3), "[x, y] or [x, y, z]");
+    want("rotation", o.contains("rotation") && (o["rotation"].is_number() || isNumberArray(o["rotation"], 3, 3)),
+         "degrees about z, or [x, y, z] degrees");
+    want("scale", o.contains("scale") && (o["scale"].is_number() || isNumberArray(o["scale"], 2, 3)),
+         "a number, [x, y] or [x, y, z]");
+    checkComponents(o, path, ctx);
+    if (o.contains("behaviours")) {
+        if (!o["behaviours"].is_array()) error(path, "\"behaviours\" must be a list");
+        else
+            for (size_t i = 0; i < o["behaviours"].size(); ++i) checkBehaviour(o["behaviours"][i], path, i, ctx);
+    }
+    if (o.contains("children")) {
+        if (!o["children"].is_array()) {
+            error(path, "\"children\" must be a list");
+        } else {
+            std::set<std::string> seen;
+            for (size_t i = 0; i < o["children"].size(); ++i) {
+                const json& c = o["children"][i];
+                std::string cname = c.is_object() && c.contains("name") && c["name"].is_string()
+                                        ? c["name"].get<std::string>()
+                                        : "#" + std::to_string(i);
+                checkObject(c, path + "/" + cname, ctx);
+            }
+        }
+    }
+}
+
+void SceneLoader::checkComponents(const json& o, const std::string& path, Ctx& ctx) {
+    auto checkKeys = [&](const char* comp, const json& c, std::initializer_list<const char*> keys) {
+        if (!c.is_object()) {
+            error(path, std::string("\"") + comp + "\" must be an object");
+            return false;
+        }
+        for (auto& [k, v] : c.items()) {
+            (void)v;
+            bool known = false;
+            for (auto* kk : keys) known = known || k == kk;
+            if (!known) error(path, std::string(comp) + ": unknown key \"" + k + "\"");
+        }
+        return true;
+    };
+    auto num = [&](const char* comp, const json& c, const char* key) {
+        if (c.contains(key) && !c[key].is_number())
+            error(path, std::string(comp) + "." + key + " must be a number");
+    };
+    auto arr = [&](const char* comp, const json& c, const char* key, size_t a, size_t b) {
+        if (c.contains(key) && !isNumberArray(c[key], a, b))
+            error(path, std::string(comp) + "." + key + " must be a list of " + std::to_string(a) +
+                            (a == b ? "" : " to " + std::to_string(b)) + " numbers");
+    };
+    auto str = [&](const char* comp, const json& c, const char* key) {
+        if (c.contains(key) && !c[key].is_string()) error(path, std::string(comp) + "." + key + " must be a text");
+    };
+    auto boolean = [&](const char* comp, const json& c, const char* key) {
+        if (c.contains(key) && !c[key].is_boolean()) error(path, std::string(comp) + "." + key + " must be true or false");
+    };
+    if (o.contains("sprite") && checkKeys("sprite", o["sprite"], {"colour", "picture", "size", "order", "visible", "textureOffset"})) {
+        const json& c = o["sprite"];
+        arr("sprite", c, "colour", 3, 4); str("sprite", c, "picture"); arr("sprite", c, "size", 2, 2);
+        num("sprite", c, "order"); boolean("sprite", c, "visible"); arr("sprite", c, "textureOffset", 2, 2);
+    }
+    if (o.contains("label") && checkKeys("label", o["label"], {"text", "colour", "fontSize", "size"})) {
+        const json& c = o["label"];
+        str("label", c, "text"); arr("label", c, "colour", 3, 4); num("label", c, "fontSize"); arr("label", c, "size", 2, 2);
+    }
+    if (o.contains("image") && checkKeys("image", o["image"], {"colour", "picture", "size"})) {
+        const json& c = o["image"];
+        arr("image", c, "colour", 3, 4); str("image", c, "picture"); arr("image", c, "size", 2, 2);
+    }
+    if (o.contains("camera") && checkKeys("camera", o["camera"], {"size", "background"})) {
+        num("camera", o["camera"], "size"); arr("camera", o["camera"], "background", 3, 4);
+    }
+    if (o.contains("sound") && checkKeys("sound", o["sound"], {"clip", "loop", "volume"})) {
+        str("sound", o["sound"], "clip"); boolean("sound", o["sound"], "loop"); num("sound", o["sound"], "volume");
+    }
+    if (o.contains("body") && checkKeys("body", o["body"], {"type", "gravityScale", "linearDamping", "mass", "fixedRotation"})) {
+        const json& c = o["body"];
+        if (c.contains("type") && !(c["type"].is_string() && (c["type"] == "dynamic" || c["type"] == "kinematic" || c["type"] == "static")))
+            error(path, "body.type must be \"dynamic\", \"kinematic\" or \"static\"");
+        num("body", c, "gravityScale"); num("body", c, "linearDamping"); num("body", c, "mass"); boolean("body", c, "fixedRotation");
+    }
+    auto checkBox = [&](const json& c) {
+        if (!checkKeys("box", c, {"size", "offset", "trigger", "enabled"})) return;
+        arr("box", c, "size", 2, 2); arr("box", c, "offset", 2, 2); boolean("box", c, "trigger"); boolean("box", c, "enabled");
+    };
+    if (o.contains("box")) checkBox(o["box"]);
+    if (o.contains("boxes")) {
+        if (!o["boxes"].is_array()) error(path, "\"boxes\" must be a list");
+        else for (auto& b : o["boxes"]) checkBox(b);
+    }
+    if (o.contains("button") && checkKeys("button", o["button"], {"onPress", "interactable"})) {
+        const json& c = o["button"];
+        boolean("button", c, "interactable");
+        if (c.contains("onPress")) {
+            if (!c["onPress"].is_array()) {
+                error(path, "button.onPress must be a list");
+            } else {
+                for (auto& p : c["onPress"]) {
+                    if (!p.is_object() || !p.contains("target") || !p["target"].is_string() || !p.contains("behaviour") ||
+                        !p["behaviour"].is_string() || !p.contains("op") || !p["op"].is_string()) {
+                        error(path, "button.onPress entries need \"target\", \"behaviour\" and \"op\" texts");
+                        continue;
+                    }
+                    std::string target = p["target"], type = p["behaviour"], op = p["op"];
+                    auto abs = absolutePath(target, path);
+                    if (!abs || !ctx.paths.count(*abs)) {
+                        error(path, "button.onPress: no object \"" + target + "\"");
+                        continue;
+                    }
+                    const BehaviourType* t = game_.registry().find(type);
+                    if (!t) {
+                        error(path, "button.onPress: unknown behaviour \"" + type + "\"");
+                        continue;
+                    }
+                    auto& on = ctx.behavioursAt[*abs];
+                    if (std::find(on.begin(), on.end(), type) == on.end())
+                        error(path, "button.onPress: object \"" + target + "\" has no " + type + " behaviour");
+                    if (!t->operation(op)) error(path, "button.onPress: " + type + " has no operation \"" + op + "\"");
+                }
+            }
+        }
+    }
+}
+
+void SceneLoader::checkBehaviour(const json& b, const std::string& path, size_t index, Ctx& ctx) {
+    std::string where = "behaviour #" + std::to_string(index);
+    if (!b.is_object() || !b.contains("type") || !b["type"].is_string()) {
+        error(path, where + ": needs a \"type\" text");
+        return;
+    }
+    std::string type = b["type"];
+    const BehaviourType* t = game_.registry().find(type);
+    if (!t) {
+        error(path, "unknown behaviour \"" + type + "\"");
+        return;
+    }
+    for (auto& [k, v] : b.items()) {
+        if (k == "type" || k == "comment") continue;
+        if (k == "enabled") {
+            if (!v.is_boolean()) error(path, type + ".enabled must be true or false");
+            continue;
+        }
+        const FieldInfo* f = t->field(k);
+        if (!f) {
+            error(path, type + ": unknown field \"" + k + "\"");
+            continue;
+        }
+        bool ok = true;
+        std::string want;
+        switch (f->kind) {
+        case FieldKind::Bool: ok = v.is_boolean(); want = "true or false"; break;
+        case FieldKind::Int: ok = v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX; want = "a whole number"; break;
+        case FieldKind::Float: ok = v.is_number(); want = "a number"; break;
+        case FieldKind::String: ok = v.is_string(); want = "a text"; break;
+        case FieldKind::Vec2: ok = isNumberArray(v, 2, 2); want = "[x, y]"; break;
+        case FieldKind::Vec3: ok = isNumberArray(v, 2, 3); want = "[x, y] or [x, y, z]"; break;
+        case FieldKind::Colour: ok = isNumberArray(v, 3, 4); want = "[r, g, b] or [r, g, b, a]"; break;
+        case FieldKind::FloatList:
+            ok = v.is_array();
+            for (auto& e : v) ok = ok && e.is_number();
+            want = "a list of numbers";
+            break;
+        case FieldKind::ColourList:
+            ok = v.is_array();
+            for (auto& e : v) ok = ok && isNumberArray(e, 3, 4);
+            want = "a list of [r, g, b, a] colours";
+            break;
+        case FieldKind::Object:
+            ok = v.is_null() || v.is_string();
+            want = "an object path (or null)";
+            if (ok && v.is_string() && !refExists(v.get<std::string>(), path, ctx)) {
+                error(path, type + "." + k + ": no object \"" + v.get<std::string>() + "\"");
+                continue;
+            }
+            break;
+        case FieldKind::ObjectList:
+            ok = v.is_array();
+            want = "a list of object paths";
+            if (ok)
+                for (auto& e : v) {
+                    if (!e.is_string()) {
+                        ok = false;
+                        break;
+                    }
+                    if (!refExists(e.get<std::string>(), path, ctx))
+                        error(path, type + "." + k + ": no object \"" + e.get<std::string>() + "\"");
+                }
+            break;
+        }
+        if (!ok) error(path, type + "." + k + " must be " + want + " (" + fieldKindName(f->kind) + " field)");
+    }
+}
+
+// ---------------------------------------------------------------- building
+
+namespace {
+struct Pending {
+    SceneObject obj;
+    const json* desc;
+    std::string path;
+};
+
+void applyComponents(SceneObject so, const json& o) {
+    ObjectData& d = *so.data();
+    if (o.contains("tag")) d.tag = o["tag"].get<std::string>();
+    if (o.contains("active")) d.activeSelf = o["active"].get<bool>();
+    if (o.contains("ui")) d.ui = o["ui"].get<bool>();
+    if (o.contains("position")) d.localPosition = readVec3(o["position"], vec3(0));
+    if (o.contains("rotation")) d.localRotation = readRotation(o["rotation"]);
+    if (o.contains("scale")) d.localScale = readVec3(o["scale"], vec3(1));
+    if (o.contains("sprite")) {
+        const json& c = o["sprite"];
+        Sprite s;
+        if (c.contains("colour")) s.colour = readColour(c["colour"]);
+        if (c.contains("picture")) s.picture = c["picture"];
+        if (c.contains("size")) s.size = readVec2(c["size"]);
+        if (c.contains("order")) s.order = c["order"].get<int>();
+        if (c.contains("visible")) s.visible = c["visible"];
+        if (c.contains("textureOffset")) s.textureOffset = readVec2(c["textureOffset"]);
+        d.sprite = s;
+    }
+    if (o.contains("label")) {
+        const json& c = o["label"];
+        Label l;
+        if (c.contains("text")) l.text = c["text"];
+        if (c.contains("colour")) l.colour = readColour(c["colour"]);
+        if (c.contains("fontSize")) l.fontSize = c["fontSize"];
+        if (c.contains("size")) l.size = readVec2(c["size"]);
+        d.label = l;
+    }
+    if (o.contains("image")) {
+        const json& c = o["image"];
+        Image im;
+        if (c.contains("colour")) im.colour = readColour(c["colour"]);
+        if (c.contains("picture")) im.picture = c["picture"];
+        if (c.contains("size")) im.size = readVec2(c["size"]);
+        d.image = im;
+    }
+    if (o.contains("camera")) {
+        Camera cam;
+        if (o["camera"].contains("size")) cam.size = o["camera"]["size"];
+        if (o["camera"].contains("background")) cam.background = readColour(o["camera"]["background"]);
+        d.camera = cam;
+    }
+    if (o.contains("sound")) {
+        Sound s;
+        const json& c = o["sound"];
+        if (c.contains("clip")) s.clip = c["clip"];
+        if (c.contains("loop")) s.loop = c["loop"];
+        if (c.contains("volume")) s.volume = c["volume"];
+        d.sound = s;
+    }
+    if (o.contains("body")) {
+        const json& c = o["body"];
+        BodyDesc b;
+        if (c.contains("type"))
+            b.type = c["type"] == "static" ? BodyType::Static : c["type"] == "kinematic" ? BodyType::Kinematic : BodyType::Dynamic;
+        if (c.contains("gravityScale")) b.gravityScale = c["gravityScale"];
+        if (c.contains("linearDamping")) b.linearDamping = c["linearDamping"];
+        if (c.contains("mass")) b.mass = c["mass"];
+        if (c.contains("fixedRotation")) b.fixedRotation = c["fixedRotation"];
+        d.body = b;
+    }
+    auto readBox = [](const json& c) {
+        BoxDesc b;
+        if (c.contains("size")) b.size = readVec2(c["size"]);
+        if (c.contains("offset")) b.offset = readVec2(c["offset"]);
+        if (c.contains("trigger")) b.trigger = c["trigger"];
+        if (c.contains("enabled")) b.enabled = c["enabled"];
+        return b;
+    };
+    if (o.contains("box")) d.boxes.push_back(readBox(o["box"]));
+    if (o.contains("boxes"))
+        for (auto& b : o["boxes"]) d.boxes.push_back(readBox(b));
+    if (o.contains("button")) {
+        Button bt;
+        const json& c = o["button"];
+        if (c.contains("interactable")) bt.interactable = c["interactable"];
+        if (c.contains("onPress"))
+            for (auto& p : c["onPress"]) bt.bindings.push_back({p["target"], p["behaviour"], p["op"]});
+        d.button = bt;
+    }
+}
+
+void setField(Game& game, Behaviour& b, const FieldInfo& f, const json& v, SceneObject self,
+              const std::string& selfPath) {
+    void* p = f.access(b);
+    auto ref = [&](const json& r) -> SceneObject {
+        if (!r.is_string()) return {};
+        auto abs = absolutePath(r.get<std::string>(), selfPath);
+        return abs ? game.find(*abs) : SceneObject();
+    };
+    (void)self;
+    switch (f.kind) {
+    case FieldKind::Bool: *static_cast<bool*>(p) = v.get<bool>(); break;
+    case FieldKind::Int: *static_cast<int32_t*>(p) = v.get<int32_t>(); break;
+    case FieldKind::Float: *static_cast<float*>(p) = v.get<float>(); break;
+    case FieldKind::String: *static_cast<std::string*>(p) = v.get<std::string>(); break;
+    case FieldKind::Vec2: *static_cast<vec2*>(p) = readVec2(v); break;
+    case FieldKind::Vec3: *static_cast<vec3*>(p) = readVec3(v, vec3(0)); break;
+    case FieldKind::Colour: *static_cast<Colour*>(p) = readColour(v); break;
+    case FieldKind::Object: *static_cast<SceneObject*>(p) = ref(v); break;
+    case FieldKind::ObjectList: {
+        auto& list = *static_cast<std::vector<SceneObject>*>(p);
+        list.clear();
+        for (auto& e : v) list.push_back(ref(e));
+        break;
+    }
+    case FieldKind::ColourList: {
+        auto& list = *static_cast<std::vector<Colour>*>(p);
+        list.clear();
+        for (auto& e : v) list.push_back(readColour(e));
+        break;
+    }
+    case FieldKind::FloatList: {
+        auto& list = *static_cast<std::vector<float>*>(p);
+        list.clear();
+        for (auto& e : v) list.push_back(e.get<float>());
+        break;
+    }
+    }
+}
+} // namespace
+
+SceneObject resolveReference(Game& game, std::string_view ref, SceneObject from) {
+    auto abs = absolutePath(ref, from.path());
+    return abs ? game.find(*abs) : SceneObject();
+}
+
+void SceneLoader::instantiate(const ParsedScene& scene) {
+    // Objects are built inactive-free of hooks first: the whole tree, then fields, then the
+    // activation that runs `created` and `enabled`, so that references between objects are
+    // already set when the first hook runs.
+    std::vector<Pending> pending;
+    std::function<void(const json&, SceneObject, const std::string&, bool, const std::string&)> build =
+        [&](const json& o, SceneObject parent, const std::string& path, bool tmpl, const std::string& rootName) {
+            uint32_t idx = game_.allocObject();
+            ObjectData& d = game_.dataAt(idx);
+            d.name = o.contains("name") ? o["name"].get<std::string>() : rootName;
+            d.isTemplate = tmpl;
+            SceneObject so = game_.handle(idx);
+            if (ObjectData* p = parent.data()) {
+                d.parent = parent.index();
+                d.ui = p->ui;
+                p->children.push_back(idx);
+            } else if (tmpl) {
+                game_.templates_.push_back(idx);
+            } else {
+                game_.roots_.push_back(idx);
+            }
+            applyComponents(so, o);
+            pending.push_back({so, &o, path});
+            if (o.contains("children"))
+                for (auto& c : o["children"]) build(c, so, path + "/" + c["name"].get<std::string>(), tmpl, "");
+        };
+    const json& doc = scene.doc;
+    if (doc.contains("templates"))
+        for (auto& [k, o] : doc["templates"].items()) build(o, {}, "@" + k, true, k);
+    if (doc.contains("objects"))
+        for (auto& o : doc["objects"]) build(o, {}, o["name"].get<std::string>(), false, "");
+    // Behaviours and their designer values.
+    for (auto& p : pending) {
+        ObjectData& d = *p.obj.data();
+        if (p.desc->contains("behaviours"))
+            for (auto& bj : (*p.desc)["behaviours"]) {
+                const BehaviourType* t = game_.registry().find(bj["type"].get<std::string>());
+                auto b = t->create();
+                b->type_ = t;
+                b->game_ = &game_;
+                b->data_ = &d;
+                b->self_ = p.obj;
+                if (bj.contains("enabled")) b->enabled_ = bj["enabled"].get<bool>();
+                for (auto& [k, v] : bj.items()) {
+                    if (k == "type" || k == "enabled" || k == "comment") continue;
+                    setField(game_, *b, *t->field(k), v, p.obj, p.path);
+                }
+                d.behaviours.push_back(std::move(b));
+            }
+        if (d.button)
+            for (auto& bind : d.button->bindings) {
+                auto abs = absolutePath(bind.targetPath, p.path);
+                SceneObject target = abs ? game_.find(*abs) : SceneObject();
+                bind.resolvedIndex = target ? target.index() : UINT32_MAX;
+                bind.resolvedGen = target ? target.generation() : 0;
+            }
+    }
+    for (auto& p : pending) {
+        ObjectData& d = *p.obj.data();
+        if (!d.isTemplate)
+            for (auto& b : d.behaviours) game_.registerBehaviour(b.get());
+        game_.physics_->objectCreated(p.obj.index());
+    }
+    // Activation in scene order: created, then enabled.
+    std::vector<uint32_t> roots = game_.roots_;
+    for (uint32_t r : roots) game_.refreshActive(r, true);
+}
+
+} // namespace lr

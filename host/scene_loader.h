@@ -1,0 +1,58 @@
+#pragma once
+// Scene files: JSON text describing an object tree, its components, behaviours with designer
+// values, object references by path, and templates. The format is described in docs/scenes.md.
+//
+// Loading runs in two passes: parse() reads and checks everything without touching the game,
+// collecting every problem with the file, the object path and the field; instantiate() then
+// builds the objects and cannot fail. A scene with any problem is never half-loaded.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "host/math.h"
+
+namespace lr {
+
+class Game;
+
+struct ParsedScene {
+    std::string name;
+    std::string file;
+    vec2 gravity{0, -9.81f};
+    float fixedStep = 0.02f;
+    nlohmann::json doc;
+};
+
+class SceneLoader {
+  public:
+    explicit SceneLoader(Game& game) : game_(game) {}
+    std::optional<ParsedScene> parse(std::string_view text, std::string_view file);
+    void instantiate(const ParsedScene& scene);
+    const std::vector<std::string>& errors() const { return errors_; }
+    /// Every problem, one per line.
+    std::string errorText() const;
+
+  private:
+    struct Ctx;
+    void checkObject(const nlohmann::json& o, const std::string& path, Ctx& ctx);
+    void checkComponents(const nlohmann::json& o, const std::string& path, Ctx& ctx);
+    void checkBehaviour(const nlohmann::json& b, const std::string& path, size_t index, Ctx& ctx);
+    void collectPaths(const nlohmann::json& o, const std::string& path, Ctx& ctx);
+    bool refExists(const std::string& ref, const std::string& from, Ctx& ctx) const;
+    void error(const std::string& path, const std::string& what);
+
+    Game& game_;
+    std::string file_;
+    std::vector<std::string> errors_;
+};
+
+/// Resolves a reference written in a scene: "Root/Child" from the scene root, "@Template/Child"
+/// inside a template, "." for the carrying object itself, "./Child" and "../Sibling" relative
+/// to it. Empty when nothing matches.
+class SceneObject;
+SceneObject resolveReference(Game& game, std::string_view ref, SceneObject from);
+
+} // namespace lr

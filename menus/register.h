@@ -1,0 +1,6 @@
+#pragma once
+namespace lr {
+class Registry;
+/// Registers every behaviour of this folder (and its class-wide state) with the registry.
+void registerMenusBehaviours(Registry& registry);
+} // namespace lr

@@ -1,0 +1,7 @@
+#include "refill/register.h"
+
+#include "host/registry.h"
+
+namespace lr {
+void registerRefillBehaviours(Registry& registry) { (void)registry; }
+} // namespace lr

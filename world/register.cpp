@@ -1,0 +1,7 @@
+#include "world/register.h"
+
+#include "host/registry.h"
+
+namespace lr {
+void registerWorldBehaviours(Registry& registry) { (void)registry; }
+} // namespace lr
