@@ -3,5 +3,11 @@
 #include "host/registry.h"
 
 namespace lr {
-void registerPlayerBehaviours(Registry& registry) { (void)registry; }
+void registerPlayerControl(Registry& registry);
+void registerCameraAndEffects(Registry& registry);
+
+void registerPlayerBehaviours(Registry& registry) {
+    registerPlayerControl(registry);
+    registerCameraAndEffects(registry);
+}
 } // namespace lr
