@@ -1,0 +1,125 @@
+// The scene loader names the file, the object path and the field of every problem, and never
+// leaves a half-loaded scene.
+#include <gtest/gtest.h>
+
+#include "host/scene_loader.h"
+#include "test_support.h"
+
+namespace lr {
+namespace {
+
+using nlohmann::json;
+
+// A behaviour with one field of each kind the loader reads.
+class Probe : public Behaviour {
+  public:
+    int32_t heart = 0;
+    float speed = 1;
+    std::string key;
+    SceneObject gameover, winner, star1;
+    std::vector<SceneObject> cars;
+    static void describe(TypeBuilder<Probe>& t) {
+        t.field("heart", &Probe::heart).field("speed", &Probe::speed).field("key", &Probe::key);
+        t.field("gameover", &Probe::gameover).field("winner", &Probe::winner).field("star1", &Probe::star1);
+        t.field("cars", &Probe::cars);
+        t.op("go", &Probe::go);
+    }
+    void go() {}
+};
+
+const Registry& probeRegistry() {
+    static const Registry r = [] {
+        Registry reg;
+        reg.add<Probe>("Probe");
+        return reg;
+    }();
+    return r;
+}
+
+class LoaderTest : public test::GameFixture {
+  protected:
+    LoaderTest() : GameFixture(&probeRegistry()) {}
+    std::string loadError(const std::string& text) {
+        std::string err;
+        EXPECT_FALSE(game().loadSceneText(text, "bad.json", &err));
+        return err;
+    }
+    std::string loadError(const json& j) { return loadError(j.dump()); }
+};
+
+struct BadScene {
+    const char* what;
+    json scene;
+    std::vector<std::string> mustMention;
+};
+
+json withObject(json o) { return {{"name", "s"}, {"objects", json::array({std::move(o)})}}; }
+
+TEST_F(LoaderTest, EveryKindOfBadDataIsNamedWithFileObjectAndField) {
+    std::vector<BadScene> cases = {
+        {"unknown behaviour", withObject({{"name", "Car"}, {"behaviours", json::array({{{"type", "NoSuchThing"}}})}}),
+         {"bad.json", "\"Car\"", "unknown behaviour \"NoSuchThing\""}},
+        {"unknown field", withObject({{"name", "Car"}, {"behaviours", json::array({{{"type", "Probe"}, {"hearts", 3}}})}}),
+         {"\"Car\"", "Probe", "unknown field \"hearts\""}},
+        {"wrong type", withObject({{"name", "Car"}, {"behaviours", json::array({{{"type", "Probe"}, {"heart", "three"}}})}}),
+         {"\"Car\"", "Probe.heart", "whole number"}},
+        {"dangling reference", withObject({{"name", "Car"}, {"behaviours", json::array({{{"type", "Probe"}, {"gameover", "Canvas/Missing"}}})}}),
+         {"\"Car\"", "Probe.gameover", "no object \"Canvas/Missing\""}},
+        {"nested path", withObject({{"name", "Road"}, {"children", json::array({{{"name", "Lane"}, {"position", "up"}}})}}),
+         {"\"Road/Lane\"", "position"}},
+        {"unknown object key", withObject({{"name", "Car"}, {"colour", {1, 0, 0}}}), {"\"Car\"", "unknown key \"colour\""}},
+        {"bad body type", withObject({{"name", "Car"}, {"body", {{"type", "floppy"}}}}), {"\"Car\"", "body.type"}},
+        {"button to nowhere", withObject({{"name", "B"}, {"button", {{"onPress", json::array({{{"target", "X"}, {"behaviour", "Probe"}, {"op", "go"}}})}}}}),
+         {"\"B\"", "no object \"X\""}},
+        {"missing name", json{{"objects", json::array()}}, {"bad.json", "\"name\""}},
+        {"template list entry to nowhere", withObject({{"name", "S"}, {"behaviours", json::array({{{"type", "Probe"}, {"cars", json::array({"@Nope"})}}})}}),
+         {"\"S\"", "Probe.cars", "no object \"@Nope\""}},
+        {"float for an int", withObject({{"name", "S"}, {"behaviours", json::array({{{"type", "Probe"}, {"heart", 2.5}}})}}), {"Probe.heart"}},
+    };
+    for (auto& c : cases) {
+        std::string err = loadError(c.scene);
+        for (auto& m : c.mustMention) EXPECT_NE(err.find(m), std::string::npos) << c.what << ": " << err;
+    }
+}
+
+TEST_F(LoaderTest, MalformedJsonGivesLineAndColumn) {
+    std::string err = loadError(std::string("{\n  \"name\": \"s\",\n  \"objects\": [ { \"name\": } ]\n}"));
+    EXPECT_NE(err.find("bad.json:3:"), std::string::npos) << err;
+    EXPECT_NE(err.find("malformed JSON"), std::string::npos) << err;
+}
+
+TEST_F(LoaderTest, AFailedLoadLeavesTheCurrentSceneWhole) {
+    load(withObject({{"name", "Keep"}}));
+    SceneObject keep = obj("Keep");
+    loadError(withObject({{"name", "New"}, {"behaviours", json::array({{{"type", "Nope"}}})}}));
+    EXPECT_TRUE(keep.valid());
+    EXPECT_EQ(game().sceneName(), "s");
+    EXPECT_FALSE(obj("New"));
+    // Garbage of every kind is refused without a crash.
+    for (const char* text : {"", "null", "[]", "{\"name\": 5}", "{\"name\":\"x\",\"objects\":{}}",
+                             "{\"name\":\"x\",\"objects\":[5]}", "{\"name\":\"x\",\"templates\":[]}"})
+        loadError(std::string(text));
+    EXPECT_TRUE(keep.valid());
+}
+
+TEST_F(LoaderTest, ReferencesResolveByPathRelativePathAndTemplate) {
+    json scene = {{"name", "refs"},
+                  {"objects", json::array({{{"name", "Canvas"},
+                                            {"children", json::array({{{"name", "Over"}},
+                                                                       {{"name", "Hud"},
+                                                                        {"behaviours", json::array({{{"type", "Probe"},
+                                                                                                     {"gameover", "../Over"},
+                                                                                                     {"winner", "Canvas/Over"},
+                                                                                                     {"star1", "."}}})}}})}}})}};
+    load(scene);
+    auto* ui = game().find("Canvas/Hud").behaviour("Probe");
+    ASSERT_NE(ui, nullptr);
+    const auto& t = ui->type();
+    auto ref = [&](const char* f) { return *static_cast<SceneObject*>(t.field(f)->access(*ui)); };
+    EXPECT_EQ(ref("gameover"), obj("Canvas/Over"));
+    EXPECT_EQ(ref("winner"), obj("Canvas/Over"));
+    EXPECT_EQ(ref("star1"), obj("Canvas/Hud"));
+}
+
+} // namespace
+} // namespace lr
