@@ -1,5 +1,7 @@
 #pragma once
 // The level's score, lives, high score and result state, and the UIManager that shows them.
+#include <string>
+
 #include "host/behaviour.h"
 #include "host/game.h"
 #include "host/guarded.h"
@@ -15,7 +17,7 @@ struct UIManagerState {
     GuardedInt score;
     GuardedInt leadernumber; ///< lives
     GuardedInt Highscore;
-    int32_t sa = 0;          ///< level result state: 6 in play, 3 end reached, <= 0 lost
+    int32_t sa = 0; ///< level result state: 6 in play, 3 end reached, <= 0 lost
     float highscore_summerize = 0;
 
     void attach(Game& game) {
@@ -39,6 +41,55 @@ struct UIManagerState {
             .field("sa", &UIManagerState::sa)
             .field("highscore_summerize", &UIManagerState::highscore_summerize);
     }
+};
+
+/// The level's referee, one per level scene: starts the level's score, lives and result state,
+/// runs the distance counter, refreshes the labels, keeps the high score, and turns the result
+/// state and the score into the win panel with stars or the game-over panel on every frame.
+class UIManager : public Behaviour {
+  public:
+    int32_t heart = 0; ///< lives at the start of the level
+    SceneObject leadernumber_text;
+    SceneObject leadernumber2_text;
+    SceneObject leadernumber3_text;
+    SceneObject score_text;
+    SceneObject score_text2; ///< also the score line of both result panels
+    SceneObject score_text_over;
+    SceneObject Highscore_text;
+    SceneObject Highscore_over;   ///< carries the summary on the game-over panel
+    SceneObject Highscore_text_7; ///< carries the summary on the win panel
+    SceneObject gameover;
+    SceneObject winner;
+    std::string nextlevel; ///< level key a win unlocks
+    std::string thislevel; ///< level key re-marked unlocked on a loss
+    std::string Km = "Km";
+    std::string Mega; ///< suffix of the summary: "k" or "M" once a high score in range was seen
+    float zzz = 0;    ///< distance shown
+    SceneObject score_textzzzz;
+    float delayTimer = 0; ///< seconds between two distance steps
+
+  private:
+    float countdown = 0; // 0 at the start: the first distance step happens on the first frame
+
+  public:
+    SceneObject star1;
+    SceneObject star2;
+    SceneObject star3;
+
+    static void describe(TypeBuilder<UIManager>& t);
+    void begin() override;
+    void tick() override;
+
+  private:
+    void distanceStep();
+    void showLabels(UIManagerState& s);
+    void keepHighscore(UIManagerState& s);
+    void summarise(UIManagerState& s);
+    void repairScore(UIManagerState& s);
+    void applyResult(UIManagerState& s);
+    void showStars(UIManagerState& s, int stars);
+    void showGameOver(UIManagerState& s);
+    void showSummary(UIManagerState& s, SceneObject label);
 };
 
 } // namespace lr

@@ -1,7 +1,17 @@
 #include "core/register.h"
 
+#include "core/level_score.h"
+#include "core/scene_flow.h"
 #include "host/registry.h"
 
 namespace lr {
-void registerCoreBehaviours(Registry& registry) { (void)registry; }
+void registerCoreBehaviours(Registry& registry) {
+    registry.add<UIManager>("UIManager");
+    registry.addState<UIManagerState>();
+    registry.add<splashmahvi>("splashmahvi");
+    registry.add<chagesplash>("chagesplash");
+    registry.add<changesplash>("changesplash");
+    registry.add<mainorrestlevel>("mainorrestlevel");
+    registry.add<levels_controller>("levels_controller");
+}
 } // namespace lr

@@ -1,0 +1,182 @@
+#include "core/level_score.h"
+
+#include "core/progress_keys.h"
+#include "host/format.h"
+#include "host/prefs.h"
+
+namespace lr {
+
+namespace {
+
+constexpr int32_t kInPlay = 6;
+constexpr int32_t kEndReached = 3;
+// Score bands of the result once the end was reached.
+constexpr int32_t kOneStar = 101;
+constexpr int32_t kTwoStars = 10000;
+constexpr int32_t kThreeStars = 20000;
+// Bands of the high score summary: whole thousands up to 999999, whole millions from 1000001.
+// Exactly 1000000 (and anything outside) leaves the summary as it was.
+constexpr int32_t kThousandsFrom = 1, kThousandsTo = 999999;
+constexpr int32_t kMillionsFrom = 1000001, kMillionsTo = 999999999;
+
+/// Writes an integer into a label's own text; a missing label is skipped.
+void showInt(SceneObject o, int32_t value) {
+    if (Label* l = o.label()) formatInt(value, l->text);
+}
+
+} // namespace
+
+void UIManager::describe(TypeBuilder<UIManager>& t) {
+    t.field("heart", &UIManager::heart)
+        .field("leadernumber_text", &UIManager::leadernumber_text)
+        .field("leadernumber2_text", &UIManager::leadernumber2_text)
+        .field("leadernumber3_text", &UIManager::leadernumber3_text)
+        .field("score_text", &UIManager::score_text)
+        .field("score_text2", &UIManager::score_text2)
+        .field("score_text_over", &UIManager::score_text_over)
+        .field("Highscore_text", &UIManager::Highscore_text)
+        .field("Highscore_over", &UIManager::Highscore_over)
+        .field("Highscore_text_7", &UIManager::Highscore_text_7)
+        .field("gameover", &UIManager::gameover)
+        .field("winner", &UIManager::winner)
+        .field("nextlevel", &UIManager::nextlevel)
+        .field("thislevel", &UIManager::thislevel)
+        .field("Km", &UIManager::Km)
+        .field("Mega", &UIManager::Mega)
+        .field("zzz", &UIManager::zzz)
+        .field("score_textzzzz", &UIManager::score_textzzzz)
+        .field("delayTimer", &UIManager::delayTimer)
+        .field("star1", &UIManager::star1)
+        .field("star2", &UIManager::star2)
+        .field("star3", &UIManager::star3);
+}
+
+void UIManager::begin() {
+    UIManagerState& s = shared<UIManagerState>();
+    Km = "Km";
+    s.sa = kInPlay;
+    s.score = 0;
+    s.leadernumber = heart;
+    s.Highscore = securePrefs().getInt(keys::kHighscore);
+    gameover.setActive(false);
+    winner.setActive(false);
+    // The stars are left as the scene has them.
+}
+
+void UIManager::tick() {
+    UIManagerState& s = shared<UIManagerState>();
+    distanceStep();
+    showLabels(s);
+    keepHighscore(s);
+    summarise(s);
+    repairScore(s);
+    applyResult(s);
+}
+
+void UIManager::distanceStep() {
+    Km = "Km";
+    countdown -= deltaTime();
+    // The counter stands still while the game is paused, whatever the designer's delay.
+    if (countdown > 0 || timeScale() == 0) return;
+    zzz += 0.1f; // 32-bit sum: thirty steps read 2.999999
+    if (Label* l = score_textzzzz.label()) {
+        formatFloat(zzz, l->text);
+        l->text += Km;
+    }
+    countdown = delayTimer;
+}
+
+void UIManager::showLabels(UIManagerState& s) {
+    const int32_t lives = s.leadernumber, score = s.score, best = s.Highscore;
+    showInt(leadernumber_text, lives);
+    showInt(leadernumber2_text, lives);
+    showInt(leadernumber3_text, lives);
+    showInt(score_text, score);
+    showInt(score_text_over, score);
+    showInt(score_text2, score);
+    showInt(Highscore_text_7, best);
+    showInt(Highscore_text, best);
+    showInt(Highscore_over, best);
+}
+
+void UIManager::keepHighscore(UIManagerState& s) {
+    const int32_t score = s.score;
+    if (score <= s.Highscore) return;
+    s.Highscore = score;
+    securePrefs().setInt(keys::kHighscore, score);
+}
+
+void UIManager::summarise(UIManagerState& s) {
+    const int32_t h = s.Highscore;
+    if (h >= kThousandsFrom && h <= kThousandsTo) {
+        s.highscore_summerize = static_cast<float>(h / 1000);
+        Mega = "k";
+    } else if (h >= kMillionsFrom && h <= kMillionsTo) {
+        s.highscore_summerize = static_cast<float>(h / 1000000);
+        Mega = "M";
+    }
+    // A score in the millions shows the millions suffix even when the summary stood still.
+    const int32_t score = s.score;
+    if (score >= kMillionsFrom && score <= kMillionsTo) Mega = "M";
+}
+
+void UIManager::repairScore(UIManagerState& s) {
+    // One life per frame on which the score is found below 0, whatever the deficit.
+    if (s.score < 0) {
+        s.score = 0;
+        s.leadernumber -= 1;
+    }
+    if (s.leadernumber < 0) s.leadernumber = 0;
+}
+
+void UIManager::applyResult(UIManagerState& s) {
+    // Not latched: the result follows the state and the score on every frame, store write
+    // included (rewriting "on" is free in the store).
+    const int32_t score = s.score;
+    if (s.sa == kEndReached) {
+        if (score >= kThreeStars)
+            showStars(s, 3);
+        else if (score >= kTwoStars)
+            showStars(s, 2);
+        else if (score >= kOneStar)
+            showStars(s, 1);
+        else if (score == 0)
+            showGameOver(s);
+    } else if (s.sa <= 0) {
+        showGameOver(s);
+    }
+}
+
+void UIManager::showStars(UIManagerState& s, int stars) {
+    star1.setActive(true);
+    if (stars >= 2) star2.setActive(true);
+    if (stars >= 3) star3.setActive(true);
+    // One star shows the win panel before hiding game over; two and three the other way round.
+    if (stars == 1) winner.setActive(true);
+    gameover.setActive(false);
+    winner.setActive(true);
+    securePrefs().setString(nextlevel, keys::kUnlocked);
+    showInt(score_text2, s.score);
+    showSummary(s, Highscore_text_7);
+}
+
+void UIManager::showGameOver(UIManagerState& s) {
+    gameover.setActive(true);
+    winner.setActive(false);
+    securePrefs().setString(thislevel, keys::kUnlocked);
+    showInt(score_text2, s.score);
+    showSummary(s, Highscore_over);
+    star1.setActive(false);
+    star2.setActive(false);
+    star3.setActive(false);
+}
+
+/// The summary text: the summarised high score followed directly by its suffix ("12k").
+void UIManager::showSummary(UIManagerState& s, SceneObject label) {
+    Label* l = label.label();
+    if (!l) return;
+    formatFloat(s.highscore_summerize, l->text);
+    l->text += Mega;
+}
+
+} // namespace lr
