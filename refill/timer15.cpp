@@ -1,0 +1,154 @@
+#include "refill/timer15.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "core/level_score.h"
+#include "core/progress_keys.h"
+#include "host/format.h"
+#include "host/game.h"
+#include "host/prefs.h"
+#include "refill/refill_common.h"
+#include "refill/refill_state.h"
+
+namespace lr {
+
+namespace {
+
+constexpr const char* kStartLabel = " 20:00";
+constexpr const char* kRunOutLabel = " 00 :00";
+
+/// "MM:SS": whole minutes (floored) and the remaining seconds made whole by truncation, each
+/// with at least two digits, written into the label's own string.
+void writeClock(std::string& out, float seconds) {
+    long long minutes = static_cast<long long>(std::floor(seconds / 60.0f));
+    long long rest = static_cast<long long>(std::trunc(std::fmod(seconds, 60.0f)));
+    char buf[48];
+    int n = std::snprintf(buf, sizeof buf, "%02lld:%02lld", minutes, rest);
+    out.assign(buf, static_cast<size_t>(n));
+}
+
+/// One prize or notice window of the score, in the order the rules are tested.
+struct ScoreWindow {
+    int32_t low, high; // inclusive
+    int32_t firesAt;   // the stored "awards" stage the rule waits for
+    bool prize;
+    int32_t nextStage; // "awards" after a prize
+};
+
+constexpr ScoreWindow kWindows[] = {
+    {15001, 17999, 0, true, 15000},
+    {18001, 19999, 15000, false, 15000},
+    {30001, 31999, 15000, true, 30000},
+    {32001, 34999, 30000, false, 30000},
+    {45001, 47999, 30000, true, 45000},
+    {48001, 49999, 45000, false, 45000},
+    {60001, 61999, 45000, true, 60000},
+    {62001, 64999, 60000, false, 60000},
+    {90001, 92999, 60000, true, awards::kFifthStage},
+    {93001, 94999, awards::kFifthStage, false, awards::kFifthStage},
+};
+
+constexpr int32_t kPrizeSeconds = 120;
+constexpr int32_t kLastScoreBeforePrizes = 14999;
+
+} // namespace
+
+// ---- Timer15 ----
+
+void Timer15::begin() {
+    SecurePrefs prefs = securePrefs();
+    if (prefs.getInt(keys::kAwards) == 0) prefs.setInt(keys::kTime, keys::kRefillSeconds);
+    time = storedLength();
+    startCountdown();
+}
+
+void Timer15::startCountdown() {
+    Label* label = timerText.label();
+    if (!label) return;
+    time = storedLength();
+    label->text = kStartLabel;
+    game().scheduleRepeating(*this, 0.0, kTickPeriod, [this] { countdownTick(); });
+}
+
+void Timer15::countdownTick() {
+    shared<Timer15State>().mins3 = time;
+    if (Label* label = timerText.label()) {
+        time -= deltaTime();
+        writeClock(label->text, time);
+    }
+    if (!(time > 0)) {
+        time = 0;
+        Label* label = timerText.label();
+        if (!label) return;
+        label->text = kRunOutLabel;
+    }
+    if (shared<openclosesdState>().sd == 1) time = storedLength();
+}
+
+float Timer15::storedLength() const {
+    return static_cast<float>(securePrefs().getInt(keys::kTime));
+}
+
+// ---- awards ----
+
+void awards::begin() {
+    if (!refill::setShown(sn, false)) return;
+    time = securePrefs().getInt(keys::kTime);
+    aewards = "Your Prize -120s : ";
+    time1 = "  Refill Time ";
+    min = " Min";
+}
+
+void awards::tick() {
+    const int32_t score = shared<UIManagerState>().score.get();
+    SecurePrefs prefs = securePrefs();
+    time = prefs.getInt(keys::kTime);
+    // A negative score matches none of the rules.
+    if (score >= 0 && score <= kLastScoreBeforePrizes && prefs.getInt(keys::kAwards) == 0) {
+        time = keys::kRefillSeconds;
+        prefs.setInt(keys::kTime, keys::kRefillSeconds);
+    }
+    for (const ScoreWindow& w : kWindows) {
+        if (score < w.low || score > w.high || prefs.getInt(keys::kAwards) != w.firesAt) continue;
+        if (!(w.prize ? grantPrize(w.nextStage) : showNotice())) return;
+    }
+}
+
+bool awards::grantPrize(int32_t stage) {
+    if (!refill::setShown(sn, true)) return false;
+    time -= kPrizeSeconds;
+    Label* label = texts.label();
+    if (!label) return false;
+    label->text.assign(aewards);
+    label->text += time1;
+    appendMinutes(label->text);
+    SecurePrefs prefs = securePrefs();
+    prefs.setInt(keys::kAwards, stage);
+    prefs.setInt(keys::kTime, time);
+    start(hideNotice());
+    return true;
+}
+
+bool awards::showNotice() {
+    if (!refill::setShown(sn, true)) return false;
+    Label* label = texts.label();
+    if (!label) return false;
+    label->text.assign(time1);
+    appendMinutes(label->text);
+    start(hideNotice());
+    return true;
+}
+
+void awards::appendMinutes(std::string& text) {
+    formatInt(time / 60, number_); // integer division, toward zero
+    text += number_;
+    text += min;
+}
+
+Sequence awards::hideNotice() {
+    co_await wait(sec);
+    sn.setActive(false);
+}
+
+} // namespace lr
