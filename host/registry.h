@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -70,6 +72,15 @@ template <class T> class TypeBuilder {
     template <class M> TypeBuilder& field(std::string name, M T::*member) {
         t_.fields.push_back({std::move(name), fieldKindOf<M>(), [member](Behaviour& b) -> void* {
                                  return &(static_cast<T&>(b).*member);
+                             }});
+        return *this;
+    }
+    /// A field reached through a callable `T& -> M&` rather than a member pointer: numbered
+    /// families of fields kept in an array (`levels1` … `levels105` as elements of one array).
+    template <class F> TypeBuilder& fieldAt(std::string name, F access) {
+        using M = std::remove_cvref_t<decltype(access(std::declval<T&>()))>;
+        t_.fields.push_back({std::move(name), fieldKindOf<M>(), [access](Behaviour& b) -> void* {
+                                 return &access(static_cast<T&>(b));
                              }});
         return *this;
     }
