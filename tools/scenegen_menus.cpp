@@ -1,0 +1,5 @@
+#include "tools/scenegen.h"
+
+namespace lr::gen {
+void writeMenuScenes(const std::filesystem::path& dir) { (void)dir; }
+} // namespace lr::gen
