@@ -1,0 +1,434 @@
+// The physics world over Box2D. This is the only file of the game that includes Box2D.
+//
+// Each object with a body or boxes owns one b2Body, kept in a dense list of records (the
+// object's physicsSlot indexes it). Every fixed step:
+//  1. each body follows its object: enabled while the object is active and not being removed;
+//     moved (SetTransform) when the object's world position or z angle differs from what the
+//     body was last synced to; its boxes are resized when the world scale changed; pending
+//     forces and moves are applied;
+//  2. the world steps;
+//  3. each moving body that the step moved carries its object along (the object's z is kept);
+//  4. the contacts that began or ended during the step are handed to the game.
+//
+// Decisions worth knowing:
+//  - Bodies never sleep. A body moved only by setting its transform has zero velocity, and a
+//    sleeping body stops updating its contacts, so it would stop reporting overlaps.
+//  - addForce is a continuous force (ApplyForceToCenter, integrated over the step, not an
+//    impulse). Forces added since the last step are applied on the next step and then cleared,
+//    like Box2D's own force accumulator: a behaviour that pushes steadily adds its force in
+//    every physicsTick. A force added in tick() (after the frame's steps) acts on the first
+//    step of the next frame.
+//  - movePosition sets the velocity to (target - position) / dt for one step, so the body
+//    sweeps there through the solver and stops at whatever it hits; the velocity it had
+//    before is restored after the step. Box2D limits a step's travel to b2_maxTranslation
+//    (2 units), so a farther target is approached by that much.
+//  - Box shapes are resized in place when the scale changes, so a scaling object keeps its
+//    ongoing contacts instead of ending and beginning them again.
+//  - Contacts that end because an object is removed are not reported, neither when its body
+//    is disabled by the steps left in the frame of the removal nor when it is destroyed at
+//    the end of the frame (one side is gone by then). Deactivating an object does report
+//    the exits of its ongoing contacts.
+#include "host/physics.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+
+#include "host/behaviour.h"
+#include "host/game.h"
+#include "host/object.h"
+
+namespace lr {
+
+namespace {
+
+static_assert(sizeof(uintptr_t) >= sizeof(uint64_t), "fixture user data packs two 32-bit ids");
+
+// Box half extents never shrink below this: Box2D cannot compute the mass of an empty box.
+constexpr float kMinHalfExtent = 0.5f * b2_linearSlop;
+constexpr uint16_t kAllCategories = 0xFFFF;
+
+uintptr_t packFixture(uint32_t object, uint32_t box) {
+    return static_cast<uintptr_t>((static_cast<uint64_t>(object) << 32) | box);
+}
+uint32_t fixtureObject(b2Fixture* f) {
+    return static_cast<uint32_t>(static_cast<uint64_t>(f->GetUserData().pointer) >> 32);
+}
+
+b2BodyType toBox2d(BodyType t) {
+    switch (t) {
+    case BodyType::Static:
+        return b2_staticBody;
+    case BodyType::Kinematic:
+        return b2_kinematicBody;
+    case BodyType::Dynamic:
+        return b2_dynamicBody;
+    }
+    return b2_dynamicBody;
+}
+
+// World position, rotation and scale of an object; the same composition as SceneObject's.
+void worldPose(const Game& game, const ObjectData& d, vec3& pos, quat& rot, vec3& scale) {
+    if (d.parent == UINT32_MAX) {
+        pos = d.localPosition;
+        rot = d.localRotation;
+        scale = d.localScale;
+        return;
+    }
+    vec3 pp, ps;
+    quat pr;
+    worldPose(game, game.dataAt(d.parent), pp, pr, ps);
+    pos = pp + pr * (ps * d.localPosition);
+    rot = pr * d.localRotation;
+    scale = ps * d.localScale;
+}
+
+bool listensZones(const ObjectData& d) {
+    for (const auto& b : d.behaviours)
+        if (b->type().listensZones) return true;
+    return false;
+}
+
+} // namespace
+
+struct Physics::Impl final : b2ContactListener, b2ContactFilter {
+    struct Record {
+        b2Body* body = nullptr;
+        uint32_t object = 0;
+        std::vector<b2Fixture*> fixtures; // one per BoxDesc, same order
+        // What the object looked like when the body last matched it.
+        vec2 syncedPos{0, 0};
+        quat syncedRot{1, 0, 0, 0};
+        float syncedAngle = 0; // degrees, angleZ(syncedRot)
+        vec2 syncedScale{1, 1};
+        // Where the body was right after that sync, to see whether a step moved it.
+        b2Vec2 bodyPos{0, 0};
+        float bodyAngle = 0; // radians
+        vec2 force{0, 0};
+        bool hasForce = false;
+        vec2 moveTarget{0, 0};
+        bool hasMove = false;
+        b2Vec2 velocityBeforeMove{0, 0};
+    };
+
+    explicit Impl(Game& g) : game(g) {}
+
+    Game& game;
+    std::unique_ptr<b2World> world;
+    std::vector<Record> records;
+    std::vector<int32_t> slotOf;              // object index -> record index, -1 without a body
+    std::vector<ContactEvent>* out = nullptr; // set only while step() runs
+    double lastStepSeconds = 0;
+
+    Record* find(uint32_t object) {
+        if (object >= slotOf.size() || slotOf[object] < 0) return nullptr;
+        return &records[static_cast<size_t>(slotOf[object])];
+    }
+    const Record* find(uint32_t object) const {
+        if (object >= slotOf.size() || slotOf[object] < 0) return nullptr;
+        return &records[static_cast<size_t>(slotOf[object])];
+    }
+
+    // The shape of box `box` for the world scale `scale`: its size follows the absolute scale,
+    // its offset the signed one (a mirrored object has a mirrored box).
+    static b2PolygonShape boxShape(const BoxDesc& box, vec2 scale) {
+        const vec2 half = glm::abs(box.size) * glm::abs(scale) * 0.5f;
+        const vec2 centre = box.offset * scale;
+        b2PolygonShape shape;
+        shape.SetAsBox(std::max(half.x, kMinHalfExtent), std::max(half.y, kMinHalfExtent),
+                       b2Vec2(centre.x, centre.y), 0.0f);
+        return shape;
+    }
+
+    // The density that makes the boxes at `scale` weigh BodyDesc::mass whatever their size.
+    static float boxDensity(const ObjectData& d, vec2 scale) {
+        if (!d.body || d.body->mass <= 0) return 0;
+        float area = 0;
+        for (const BoxDesc& box : d.boxes) {
+            const vec2 s = glm::abs(box.size) * glm::abs(scale);
+            area += std::max(s.x, 2 * kMinHalfExtent) * std::max(s.y, 2 * kMinHalfExtent);
+        }
+        return area > 0 ? d.body->mass / area : 0;
+    }
+
+    // Resizes the boxes in place for a new world scale.
+    void reshape(Record& r, const ObjectData& d, vec2 scale) {
+        const float density = boxDensity(d, scale);
+        for (size_t i = 0; i < r.fixtures.size() && i < d.boxes.size(); ++i) {
+            *static_cast<b2PolygonShape*>(r.fixtures[i]->GetShape()) = boxShape(d.boxes[i], scale);
+            r.fixtures[i]->SetDensity(density);
+        }
+        r.body->ResetMassData();
+        r.syncedScale = scale;
+    }
+
+    void createBody(uint32_t index) {
+        ObjectData& d = game.dataAt(index);
+        vec3 pos, scale;
+        quat rot;
+        worldPose(game, d, pos, rot, scale);
+        const float angle = angleZ(rot);
+
+        b2BodyDef def;
+        def.type = d.body ? toBox2d(d.body->type) : b2_staticBody;
+        def.position.Set(pos.x, pos.y);
+        def.angle = glm::radians(angle);
+        if (d.body) {
+            def.gravityScale = d.body->gravityScale;
+            def.linearDamping = d.body->linearDamping;
+            def.fixedRotation = d.body->fixedRotation;
+        }
+        def.allowSleep = false;
+        def.awake = true;
+        def.enabled = d.activeInHierarchy && !d.removing;
+
+        Record r;
+        r.object = index;
+        r.body = world->CreateBody(&def);
+        r.fixtures.reserve(d.boxes.size());
+        const float density = boxDensity(d, vec2(scale));
+        for (size_t i = 0; i < d.boxes.size(); ++i) {
+            const BoxDesc& box = d.boxes[i];
+            const b2PolygonShape shape = boxShape(box, vec2(scale));
+            b2FixtureDef fd;
+            fd.shape = &shape;
+            fd.density = density;
+            fd.friction = 0;
+            fd.restitution = 0;
+            fd.isSensor = box.trigger;
+            fd.userData.pointer = packFixture(index, static_cast<uint32_t>(i));
+            fd.filter.maskBits = box.enabled ? kAllCategories : 0;
+            r.fixtures.push_back(r.body->CreateFixture(&fd));
+        }
+        r.syncedScale = vec2(scale);
+        r.syncedPos = vec2(pos);
+        r.syncedRot = rot;
+        r.syncedAngle = angle;
+        r.bodyPos = r.body->GetPosition();
+        r.bodyAngle = r.body->GetAngle();
+
+        if (slotOf.size() <= index) slotOf.resize(index + 1, -1);
+        slotOf[index] = static_cast<int32_t>(records.size());
+        d.physicsSlot = slotOf[index];
+        records.push_back(std::move(r));
+    }
+
+    void destroyBody(uint32_t index) {
+        if (index >= slotOf.size() || slotOf[index] < 0) return;
+        const size_t slot = static_cast<size_t>(slotOf[index]);
+        // Contacts ending here are not recorded: `out` is only set while stepping, and
+        // bodies are never destroyed from inside a step.
+        world->DestroyBody(records[slot].body);
+        slotOf[index] = -1;
+        game.dataAt(index).physicsSlot = -1;
+        if (slot + 1 != records.size()) {
+            records[slot] = std::move(records.back());
+            const uint32_t moved = records[slot].object;
+            slotOf[moved] = static_cast<int32_t>(slot);
+            game.dataAt(moved).physicsSlot = static_cast<int32_t>(slot);
+        }
+        records.pop_back();
+    }
+
+    // Step phase 1 for one body: follow the object.
+    void syncToObject(Record& r, float dt) {
+        const ObjectData& d = game.dataAt(r.object);
+        const bool enabled = d.alive && d.activeInHierarchy && !d.removing;
+        if (!enabled) {
+            if (r.body->IsEnabled()) {
+                // A removed object leaves without exits: whether a step runs between the
+                // removal request and the end of the frame must not change what is reported.
+                std::vector<ContactEvent>* const events = out;
+                if (d.removing) out = nullptr;
+                r.body->SetEnabled(false);
+                out = events;
+            }
+            r.hasForce = false;
+            r.force = vec2(0);
+            r.hasMove = false;
+            return;
+        }
+        vec3 pos, scale;
+        quat rot;
+        worldPose(game, d, pos, rot, scale);
+        bool reshaped = false;
+        if (scale.x != r.syncedScale.x || scale.y != r.syncedScale.y) {
+            reshape(r, d, vec2(scale));
+            reshaped = true;
+        }
+        // The angle is worked out again only when the rotation changed (atan2 is not free).
+        const float angle = rot == r.syncedRot ? r.syncedAngle : angleZ(rot);
+        r.syncedRot = rot;
+        if (pos.x != r.syncedPos.x || pos.y != r.syncedPos.y || angle != r.syncedAngle) {
+            r.body->SetTransform(b2Vec2(pos.x, pos.y), glm::radians(angle));
+            r.syncedPos = vec2(pos);
+            r.syncedAngle = angle;
+            r.bodyPos = r.body->GetPosition();
+            r.bodyAngle = r.body->GetAngle();
+        } else if (reshaped) {
+            // Puts the resized boxes in the broad phase.
+            r.body->SetTransform(r.body->GetPosition(), r.body->GetAngle());
+        }
+        if (!r.body->IsEnabled()) r.body->SetEnabled(true);
+        if (!r.body->IsAwake()) r.body->SetAwake(true);
+        if (r.hasForce) r.body->ApplyForceToCenter(b2Vec2(r.force.x, r.force.y), true);
+        if (r.hasMove && dt > 0) {
+            r.velocityBeforeMove = r.body->GetLinearVelocity();
+            const b2Vec2 p = r.body->GetPosition();
+            r.body->SetLinearVelocity(
+                b2Vec2((r.moveTarget.x - p.x) / dt, (r.moveTarget.y - p.y) / dt));
+        }
+    }
+
+    // Step phase 3 for one body: the object follows what the step did to its body.
+    void syncFromBody(Record& r) {
+        if (r.hasMove) {
+            r.body->SetLinearVelocity(r.velocityBeforeMove);
+            r.hasMove = false;
+        }
+        r.hasForce = false;
+        r.force = vec2(0);
+        if (!r.body->IsEnabled() || r.body->GetType() == b2_staticBody) return;
+        const b2Vec2 p = r.body->GetPosition();
+        const float a = r.body->GetAngle();
+        if (p == r.bodyPos && a == r.bodyAngle) return;
+        SceneObject o = game.handle(r.object);
+        ObjectData& d = game.dataAt(r.object);
+        vec3 pos, scale;
+        quat rot;
+        worldPose(game, d, pos, rot, scale);
+        o.setPosition(vec3(p.x, p.y, pos.z));
+        if (a != r.bodyAngle) o.setRotation(rotationZ(glm::degrees(a)));
+        r.bodyPos = p;
+        r.bodyAngle = a;
+        // Read back what the object now says, so the next step sees no change of its own.
+        worldPose(game, d, pos, rot, scale);
+        r.syncedPos = vec2(pos);
+        r.syncedRot = rot;
+        r.syncedAngle = angleZ(rot);
+    }
+
+    void record(b2Contact* c, bool begins) {
+        if (!out) return;
+        b2Fixture* fa = c->GetFixtureA();
+        b2Fixture* fb = c->GetFixtureB();
+        const bool zone = fa->IsSensor() || fb->IsSensor();
+        ContactEvent e;
+        if (zone)
+            e.kind = begins ? ContactEvent::ZoneEnter : ContactEvent::ZoneExit;
+        else
+            e.kind = begins ? ContactEvent::HitBegin : ContactEvent::HitEnd;
+        e.a = fixtureObject(fa);
+        e.b = fixtureObject(fb);
+        e.aGen = game.dataAt(e.a).gen;
+        e.bGen = game.dataAt(e.b).gen;
+        out->push_back(e);
+    }
+
+    // b2ContactListener: only records; behaviours are called by the game after the step.
+    void BeginContact(b2Contact* c) override { record(c, true); }
+    void EndContact(b2Contact* c) override { record(c, false); }
+
+    // b2ContactFilter: asked when two boxes' bounds begin to overlap and after a Refilter.
+    bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
+        if (fa->GetFilterData().maskBits == 0 || fb->GetFilterData().maskBits == 0) return false;
+        const uint32_t a = fixtureObject(fa), b = fixtureObject(fb);
+        if (a == b) return false;
+        if (fa->IsSensor() || fb->IsSensor())
+            return listensZones(game.dataAt(a)) || listensZones(game.dataAt(b));
+        return true;
+    }
+};
+
+Physics::Physics(Game& game) : impl_(std::make_unique<Impl>(game)) { reset(); }
+
+Physics::~Physics() = default;
+
+void Physics::reset(vec2 gravity) {
+    Impl& m = *impl_;
+    for (const auto& r : m.records)
+        if (r.object < m.game.poolSize()) m.game.dataAt(r.object).physicsSlot = -1;
+    m.records.clear();
+    std::fill(m.slotOf.begin(), m.slotOf.end(), -1);
+    m.world = std::make_unique<b2World>(b2Vec2(gravity.x, gravity.y));
+    m.world->SetContactListener(&m);
+    m.world->SetContactFilter(&m);
+    m.lastStepSeconds = 0;
+}
+
+void Physics::objectCreated(uint32_t objectIndex) {
+    Impl& m = *impl_;
+    if (objectIndex >= m.game.poolSize()) return;
+    const ObjectData& d = m.game.dataAt(objectIndex);
+    if (!d.alive || d.isTemplate || (!d.body && d.boxes.empty())) return;
+    m.destroyBody(objectIndex); // a second call rebuilds the body from the current data
+    m.createBody(objectIndex);
+}
+
+void Physics::objectDestroyed(uint32_t objectIndex) { impl_->destroyBody(objectIndex); }
+
+void Physics::step(float dt, std::vector<ContactEvent>& events) {
+    Impl& m = *impl_;
+    // Contacts that end in phase 1 (a body disabled with its object) are reported too.
+    m.out = &events;
+    for (auto& r : m.records)
+        m.syncToObject(r, dt);
+
+    const auto start = std::chrono::steady_clock::now();
+    m.world->Step(dt, 8, 3);
+    const auto end = std::chrono::steady_clock::now();
+    m.lastStepSeconds = std::chrono::duration<double>(end - start).count();
+
+    for (auto& r : m.records)
+        m.syncFromBody(r);
+    m.out = nullptr;
+}
+
+bool Physics::hasBody(uint32_t objectIndex) const { return impl_->find(objectIndex) != nullptr; }
+
+vec2 Physics::velocity(uint32_t objectIndex) const {
+    const auto* r = impl_->find(objectIndex);
+    if (!r) return vec2(0);
+    const b2Vec2 v = r->body->GetLinearVelocity();
+    return {v.x, v.y};
+}
+
+void Physics::setVelocity(uint32_t objectIndex, vec2 v) {
+    if (auto* r = impl_->find(objectIndex)) r->body->SetLinearVelocity(b2Vec2(v.x, v.y));
+}
+
+void Physics::addForce(uint32_t objectIndex, vec2 f) {
+    if (auto* r = impl_->find(objectIndex)) {
+        r->force += f;
+        r->hasForce = true;
+    }
+}
+
+void Physics::movePosition(uint32_t objectIndex, vec2 target) {
+    if (auto* r = impl_->find(objectIndex)) {
+        r->moveTarget = target;
+        r->hasMove = true;
+    }
+}
+
+void Physics::setBoxEnabled(uint32_t objectIndex, int boxIndex, bool enabled) {
+    auto* r = impl_->find(objectIndex);
+    if (!r || boxIndex < 0 || static_cast<size_t>(boxIndex) >= r->fixtures.size()) return;
+    b2Fixture* f = r->fixtures[static_cast<size_t>(boxIndex)];
+    b2Filter filter = f->GetFilterData();
+    const uint16_t mask = enabled ? kAllCategories : 0;
+    if (filter.maskBits == mask) return;
+    filter.maskBits = mask;
+    // Refilters: the box's contacts are checked again by the next step (one turned off ends
+    // there) and its bounds are offered to the broad phase again (one turned on begins).
+    f->SetFilterData(filter);
+}
+
+size_t Physics::bodyCount() const { return impl_->records.size(); }
+
+double Physics::lastBox2dStepSeconds() const { return impl_->lastStepSeconds; }
+
+} // namespace lr
