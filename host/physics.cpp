@@ -16,8 +16,8 @@
 //  - addForce is a continuous force (ApplyForceToCenter, integrated over the step, not an
 //    impulse). Forces added since the last step are applied on the next step and then cleared,
 //    like Box2D's own force accumulator: a behaviour that pushes steadily adds its force in
-//    every physicsTick. A force added in tick() (after the frame's steps) acts on the first
-//    step of the next frame.
+//    every physicsTick. A force added in tick() (after the frame's steps) acts on the next
+//    step, in a later frame; the forces of frames that ran no step add up until one does.
 //  - movePosition sets the velocity to (target - position) / dt for one step, so the body
 //    sweeps there through the solver and stops at whatever it hits; the velocity it had
 //    before is restored after the step. Box2D limits a step's travel to b2_maxTranslation
