@@ -92,7 +92,8 @@ bool menu_mainlevel::showGroupButtons() {
 void slide::describe(TypeBuilder<slide>& t) {
     t.field("zz", &slide::zz);
     for (size_t k = 0; k < kPages + 1; ++k)
-        t.fieldAt(numbered("menusss", k + 1), [k](slide& s) -> SceneObject& { return s.menusss[k]; });
+        t.fieldAt(numbered("menusss", k + 1),
+                  [k](slide& s) -> SceneObject& { return s.menusss[k]; });
     describePages(t);
 }
 
@@ -119,7 +120,8 @@ void slidechap::describe(TypeBuilder<slidechap>& t) {
 }
 
 void slidechap::tick() {
-    for (size_t k = 1; k <= kPages; ++k) stepToward(k, kTargets[k - 1], zz);
+    for (size_t k = 1; k <= kPages; ++k)
+        stepToward(k, kTargets[k - 1], zz);
 }
 
 // ---------------------------------------------------------------- slideper
@@ -179,7 +181,8 @@ bool slideppb::placeBetweenEnds() {
     if (!start || !end) return false;
     const vec3 a = start.position();
     const vec3 b = end.position();
-    const float f = std::clamp(deltaTime() * static_cast<float>(zz) * static_cast<float>(u), 0.0f, 1.0f);
+    const float f =
+        std::clamp(deltaTime() * static_cast<float>(zz) * static_cast<float>(u), 0.0f, 1.0f);
     object().setPosition(a + (b - a) * f);
     if (start.position() == end.position()) flag(1) = false;
     return true;
@@ -195,7 +198,8 @@ void slideup::describe(TypeBuilder<slideup>& t) {
 void slideup::tick() {
     if (flag(1)) rise();
     if (flag(2)) sink();
-    for (size_t k = 3; k <= kPages; ++k) stepToward(k, kTargets[k - 1], zz);
+    for (size_t k = 3; k <= kPages; ++k)
+        stepToward(k, kTargets[k - 1], zz);
 }
 
 void slideup::rise() {

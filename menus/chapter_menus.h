@@ -77,8 +77,10 @@ template <class Self> class PageSlider : public Behaviour {
         return s == SliderSpace::World ? object().position() : object().localPosition();
     }
     void placeIn(SliderSpace s, vec3 p) {
-        if (s == SliderSpace::World) object().setPosition(p);
-        else object().setLocalPosition(p);
+        if (s == SliderSpace::World)
+            object().setPosition(p);
+        else
+            object().setLocalPosition(p);
     }
     /// Every strip that moves at a fixed speed moves left at 1000 units per second.
     void startStrip() { velocity = vec3(1000, 0, 0); }
@@ -136,7 +138,7 @@ class slidechap : public PageSlider<slidechap> {
 /// Moves its object by one frame's worth per press: page1 left, page2 right.
 class slideper : public PageSlider<slideper> {
   public:
-    int32_t zz = 0; ///< speed factor
+    int32_t zz = 0;                     ///< speed factor
     std::array<SceneObject, 2> menusss; ///< kept for the scene; no rule uses them
 
     void stoppage(size_t k) { flag(k) = false; }

@@ -99,7 +99,9 @@ class reversecar : public PausePanel<reversecar> {
 struct scaletimeState {
     static constexpr const char* stateName = "scaletime";
     bool menus = false;
-    static void describe(StateFields<scaletimeState>& f) { f.field("menus", &scaletimeState::menus); }
+    static void describe(StateFields<scaletimeState>& f) {
+        f.field("menus", &scaletimeState::menus);
+    }
 };
 
 /// Holds the time scale at 0 or 1 on every tick, by the class-wide flag `menus`.

@@ -29,8 +29,10 @@ void Uimanagerquorvel::describe(TypeBuilder<Uimanagerquorvel>& t) {
 bool Uimanagerquorvel::showMode(int32_t mode) {
     if (!musicbtn1) return false;
     const std::string& picture = mode == kSoundOn ? music1 : music2;
-    if (Image* img = musicbtn1.image()) img->picture = picture;
-    else if (Sprite* spr = musicbtn1.sprite()) spr->picture = picture;
+    if (Image* img = musicbtn1.image())
+        img->picture = picture;
+    else if (Sprite* spr = musicbtn1.sprite())
+        spr->picture = picture;
     game().listenerVolume = mode == kSoundOn ? kVolumeOn : kVolumeOff;
     return true;
 }

@@ -32,8 +32,11 @@ AppLaunch launch(const nlohmann::json& doc, const std::string& key, const std::s
 } // namespace
 
 void WebLinks::attach(Game& game) {
-    if (auto file = game.findScene(kLinksName)) read(*file, game.log());
-    else game.log().write("links.json not found in the scene folders; the link buttons open nothing");
+    if (auto file = game.findScene(kLinksName))
+        read(*file, game.log());
+    else
+        game.log().write(
+            "links.json not found in the scene folders; the link buttons open nothing");
 }
 
 void WebLinks::read(const std::filesystem::path& file, Log& log) {
@@ -44,7 +47,8 @@ void WebLinks::read(const std::filesystem::path& file, Log& log) {
         log.write(name + ": not a JSON object; the link buttons open nothing");
         return;
     }
-    for (size_t r = 0; r < kLinkCount; ++r) links[r] = text(doc, kWebRequestNames[r], name, log);
+    for (size_t r = 0; r < kLinkCount; ++r)
+        links[r] = text(doc, kWebRequestNames[r], name, log);
     LaunchApp = launch(doc, "LaunchApp", name, log);
     LaunchApp2 = launch(doc, "LaunchApp2", name, log);
 }
