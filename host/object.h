@@ -175,7 +175,8 @@ class Body {
     explicit operator bool() const { return valid(); }
     vec2 velocity() const;
     void setVelocity(vec2 v);
-    /// Adds a continuous force (newtons) for the coming physics steps of this frame.
+    /// Adds a continuous force (newtons): it acts on the next physics step, then is cleared
+    /// (forces added in tick() act on the next frame's first step; frames without a step add up).
     void addForce(vec2 force);
     /// Moves the body to `target` during the next physics step, colliding on the way.
     void movePosition(vec2 target);
