@@ -273,7 +273,7 @@ TEST_F(ControlSteering, SwipeWithoutTheEngineObjectSkipsTheReleaseCheck) {
 }
 
 // The car slides (its touch was cancelled) into a loose box. A side wall stops it dead; any
-// other box only takes part of its speed in the push.
+// other box only shares its speed in the push.
 struct WallCase {
     const char* tag;
     bool stops;
