@@ -1,10 +1,79 @@
 #pragma once
 // Drawing a game frame with SDL's renderer: the window frontend and headless screenshots.
+// One drawing function serves both, so a screenshot shows exactly what the window shows.
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/math.h"
+
+struct SDL_Renderer;
 
 namespace lr {
 class Game;
+class SceneObject;
+
+/// Where the game's screen lands in an output (window or picture): the game's screen point
+/// (x, y) (pixels, origin bottom-left, y up) is output pixel (left + x·scale,
+/// top + (screenHeight − y)·scale) (origin top-left, y down).
+struct ScreenView {
+    float left = 0, top = 0, scale = 1;
+    vec2 screen{1080, 1920}; ///< the game's screen size
+    /// Output pixel of a game screen point.
+    vec2 toOutput(vec2 p) const { return {left + p.x * scale, top + (screen.y - p.y) * scale}; }
+    /// Game screen point of an output pixel.
+    vec2 toScreen(vec2 out) const {
+        return {(out.x - left) / scale, screen.y - (out.y - top) / scale};
+    }
+};
+/// Fits a game screen into an output of `width` × `height` pixels, keeping its aspect: the
+/// bars left over (letterbox) are shared equally on both sides.
+ScreenView letterbox(vec2 screen, float width, float height);
+
+/// Canvas units per game screen pixel: the 1080 × 1920 canvas scaled uniformly to fit the screen.
+float canvasScale(vec2 screen);
+/// Game screen point of a canvas point (origin at the screen centre, y up).
+vec2 canvasToScreen(vec2 canvas, vec2 screen);
+/// Canvas point of a game screen point.
+vec2 screenToCanvas(vec2 point, vec2 screen);
+
+/// Folders named `folder` ("art", "sounds") beside each scene folder, then in the source tree;
+/// only those that exist, without repeats.
+std::vector<std::filesystem::path> assetDirs(const std::vector<std::filesystem::path>& sceneDirs,
+                                             std::string_view folder);
+
+/// The topmost UI element under a game screen point that takes clicks: an active button, or
+/// a visible image that covers what is below it. The press goes to the nearest button at or
+/// above that element; empty when there is none or it is not interactable.
+SceneObject buttonAt(Game& game, vec2 screenPoint);
+
+/// What drawing keeps between frames for one SDL renderer: every picture of the art folders
+/// (loaded once), the UI font at each pixel size, and the rendered text of each label,
+/// re-rendered only when its text or size changes.
+class DrawCache {
+  public:
+    DrawCache(SDL_Renderer* renderer, const std::vector<std::filesystem::path>& artDirs);
+    ~DrawCache();
+    DrawCache(const DrawCache&) = delete;
+    DrawCache& operator=(const DrawCache&) = delete;
+    /// Number of pictures loaded, and the number of label texts rendered since the start.
+    size_t pictureCount() const;
+    size_t textRenders() const;
+
+    struct Impl;
+    Impl& impl() { return *impl_; }
+
+  private:
+    std::unique_ptr<Impl> impl_;
+};
+
+/// Draws the current frame of `game` into `renderer` at `view`: the camera's background,
+/// world sprites (by draw order, then scene order) through the main camera, then the UI canvas.
+/// Only objects active in the hierarchy are drawn; sprites only while visible.
+void drawFrame(Game& game, SDL_Renderer* renderer, DrawCache& cache, const ScreenView& view);
+
 /// Draws the current frame with SDL's software renderer (no display needed) and writes it as
 /// a PNG of the game's screen size. False with a message when it cannot.
 bool writeScreenshot(Game& game, const std::filesystem::path& file, std::string* error);

@@ -59,6 +59,8 @@ class Game {
     const std::string& sceneName() const { return sceneName_; }
     /// Finds the file of a scene name in the scene folders (or a path given directly).
     std::optional<std::filesystem::path> findScene(std::string_view nameOrPath) const;
+    /// The scene folders searched by name, in order (frontends find art and sounds beside them).
+    const std::vector<std::filesystem::path>& sceneDirs() const { return options_.sceneDirs; }
 
     // ---- the frame ----
     /// Runs one frame of `dt` real seconds, in the order of the frame (see game.cpp).

@@ -1,0 +1,418 @@
+#include "app/render.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <unordered_map>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include "host/game.h"
+
+namespace lr {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr int kMaxFontPixels = 600;
+
+/// Calls f(index, data) for every object active in the hierarchy, in scene order (depth first).
+template <class F> void walkActive(Game& game, uint32_t index, F& f) {
+    ObjectData& d = game.dataAt(index);
+    if (!d.alive || d.isTemplate || !d.activeInHierarchy) return;
+    f(index, d);
+    for (uint32_t c : d.children)
+        walkActive(game, c, f);
+}
+template <class F> void forEachActive(Game& game, F&& f) {
+    for (uint32_t r : game.roots())
+        walkActive(game, r, f);
+}
+
+/// A flat placement on the game screen: screen point = origin + v.xy · factor for a vector v
+/// of the object's space (world units for sprites, canvas units for the UI).
+struct Projection {
+    vec2 origin{0, 0};
+    float factor = 1;
+};
+
+Projection worldProjection(const Game& game) {
+    // The main camera's orthographic view is affine: two points of it give the whole map.
+    vec3 o = game.worldToScreen({0, 0, 0});
+    vec3 x = game.worldToScreen({1, 0, 0});
+    return {{o.x, o.y}, x.x - o.x};
+}
+Projection canvasProjection(vec2 screen) { return {screen / 2.0f, 1.0f / canvasScale(screen)}; }
+
+/// A parallelogram in output pixels: corner at (s, t) = origin + ex·s + ey·t, (0, 0) the
+/// bottom-left corner of the thing drawn and (1, 1) its top-right.
+struct Quad {
+    vec2 origin, ex, ey;
+};
+
+/// The quad of a rectangle `size` centred at `centre`, turned by `rotation`, in the space of
+/// `proj`, as it lands in the output.
+Quad placeQuad(const ScreenView& view, const Projection& proj, vec3 centre, quat rotation,
+               vec2 size) {
+    auto toOut = [&](vec3 v) { return view.toOutput(proj.origin + vec2(v.x, v.y) * proj.factor); };
+    vec3 bl = centre + rotation * vec3(-size.x / 2, -size.y / 2, 0);
+    vec2 o = toOut(bl);
+    return {o, toOut(bl + rotation * vec3(size.x, 0, 0)) - o,
+            toOut(bl + rotation * vec3(0, size.y, 0)) - o};
+}
+
+bool offOutput(const Quad& q, SDL_Renderer* r) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(r, &w, &h);
+    vec2 c[4] = {q.origin, q.origin + q.ex, q.origin + q.ey, q.origin + q.ex + q.ey};
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (auto& p : c) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y),
+        y1 = std::max(y1, p.y);
+    }
+    return x1 < 0 || y1 < 0 || x0 > static_cast<float>(w) || y0 > static_cast<float>(h);
+}
+
+uint8_t channel(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
+SDL_Color sdlColour(Colour c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
+
+/// The pieces of one axis of a picture scrolled by `offset` (the texture wraps): each piece
+/// is a span [from, to] of the quad and the span [texFrom, texTo] of the picture it shows.
+struct Span {
+    float from, to, texFrom, texTo;
+};
+int wrapSpans(float offset, Span out[2]) {
+    float f = offset - std::floor(offset);
+    if (f <= 0 || f >= 1) {
+        out[0] = {0, 1, 0, 1};
+        return 1;
+    }
+    out[0] = {0, 1 - f, f, 1};
+    out[1] = {1 - f, 1, 0, f};
+    return 2;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the screen and the canvas
+
+ScreenView letterbox(vec2 screen, float width, float height) {
+    ScreenView v;
+    v.screen = screen;
+    v.scale = std::min(width / screen.x, height / screen.y);
+    v.left = (width - screen.x * v.scale) / 2;
+    v.top = (height - screen.y * v.scale) / 2;
+    return v;
+}
+
+float canvasScale(vec2 screen) {
+    return std::max(kCanvasSize.x / screen.x, kCanvasSize.y / screen.y);
+}
+vec2 canvasToScreen(vec2 canvas, vec2 screen) {
+    return screen / 2.0f + canvas / canvasScale(screen);
+}
+vec2 screenToCanvas(vec2 point, vec2 screen) {
+    return (point - screen / 2.0f) * canvasScale(screen);
+}
+
+std::vector<fs::path> assetDirs(const std::vector<fs::path>& sceneDirs, std::string_view folder) {
+    std::vector<fs::path> candidates;
+    for (auto& d : sceneDirs)
+        candidates.push_back(d.parent_path() / folder);
+    candidates.push_back(fs::path(LANERUSH_SOURCE_DIR) / folder);
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (auto& c : candidates) {
+        fs::path p = fs::weakly_canonical(c, ec);
+        if (ec || !fs::is_directory(p, ec)) continue;
+        if (std::find(out.begin(), out.end(), p) == out.end()) out.push_back(p);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- hit test
+
+namespace {
+/// True when the screen point lies on the element's rectangle (`size` in canvas units).
+bool covers(Game& game, uint32_t index, vec2 size, vec2 canvasPoint) {
+    SceneObject o = game.handle(index);
+    vec3 s = o.lossyScale();
+    vec3 local = glm::inverse(o.rotation()) * (vec3(canvasPoint, 0) - vec3(vec2(o.position()), 0));
+    return std::abs(local.x) * 2 <= size.x * std::abs(s.x) &&
+           std::abs(local.y) * 2 <= size.y * std::abs(s.y);
+}
+} // namespace
+
+SceneObject buttonAt(Game& game, vec2 screenPoint) {
+    vec2 p = screenToCanvas(screenPoint, game.screenSize());
+    uint32_t top = UINT32_MAX;
+    forEachActive(game, [&](uint32_t i, ObjectData& d) {
+        if (d.image && (d.button || d.image->colour.a > 0) && covers(game, i, d.image->size, p))
+            top = i;
+        else if (!d.image && d.button && d.label && covers(game, i, d.label->size, p))
+            top = i;
+    });
+    for (uint32_t i = top; i != UINT32_MAX; i = game.dataAt(i).parent) {
+        ObjectData& d = game.dataAt(i);
+        if (d.button) return d.button->interactable ? game.handle(i) : SceneObject{};
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------- the cache
+
+struct DrawCache::Impl {
+    struct Text {
+        uint32_t gen = 0;
+        std::string text;
+        int pixels = 0, wrap = 0;
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+    };
+    struct Item {
+        int order;
+        uint32_t seq, index;
+    };
+
+    SDL_Renderer* renderer;
+    std::unordered_map<std::string, SDL_Texture*> pictures;
+    bool ttf = false;
+    std::vector<char> fontData;
+    std::unordered_map<int, TTF_Font*> fonts;
+    std::unordered_map<uint32_t, Text> labels; // by object index
+    size_t renders = 0;
+    // Per-frame lists, kept so that a frame allocates nothing once they have grown.
+    std::vector<Item> sprites;
+    std::vector<uint32_t> ui;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+
+    explicit Impl(SDL_Renderer* r) : renderer(r) {}
+    ~Impl() {
+        for (auto& [name, t] : pictures)
+            SDL_DestroyTexture(t);
+        for (auto& [i, t] : labels)
+            SDL_DestroyTexture(t.texture);
+        for (auto& [px, f] : fonts)
+            TTF_CloseFont(f);
+        if (ttf) TTF_Quit();
+    }
+
+    void loadPictures(const std::vector<fs::path>& dirs) {
+        std::error_code ec;
+        for (auto& dir : dirs)
+            for (auto& e : fs::directory_iterator(dir, ec)) {
+                if (e.path().extension() != ".png") continue;
+                std::string name = e.path().stem().string();
+                if (pictures.count(name)) continue; // the first folder wins
+                SDL_Surface* s = IMG_Load(e.path().string().c_str());
+                if (!s) continue;
+                SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s);
+                SDL_FreeSurface(s);
+                if (!t) continue;
+                SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+                pictures.emplace(std::move(name), t);
+            }
+    }
+    void loadFont() {
+        ttf = TTF_Init() == 0;
+        std::ifstream in(kFontFile, std::ios::binary);
+        fontData.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    SDL_Texture* picture(const std::string& name) const {
+        if (name.empty()) return nullptr;
+        auto it = pictures.find(name);
+        return it == pictures.end() ? nullptr : it->second;
+    }
+    TTF_Font* font(int pixels) {
+        if (!ttf || fontData.empty()) return nullptr;
+        auto it = fonts.find(pixels);
+        if (it != fonts.end()) return it->second;
+        TTF_Font* f = TTF_OpenFontRW(
+            SDL_RWFromConstMem(fontData.data(), static_cast<int>(fontData.size())), 1, pixels);
+        if (f) TTF_SetFontWrappedAlign(f, TTF_WRAPPED_ALIGN_CENTER);
+        fonts.emplace(pixels, f);
+        return f;
+    }
+    /// The label's text texture, rendered in white (its colour is applied when drawn).
+    const Text* text(uint32_t index, const ObjectData& d, int pixels, int wrap) {
+        Text& t = labels[index];
+        if (t.texture && t.gen == d.gen && t.pixels == pixels && t.wrap == wrap &&
+            t.text == d.label->text)
+            return &t;
+        SDL_DestroyTexture(t.texture);
+        t = Text{d.gen, d.label->text, pixels, wrap, nullptr, 0, 0};
+        TTF_Font* f = font(pixels);
+        SDL_Surface* s =
+            f ? TTF_RenderUTF8_Blended_Wrapped(f, t.text.c_str(), SDL_Color{255, 255, 255, 255},
+                                               static_cast<uint32_t>(wrap))
+              : nullptr;
+        ++renders;
+        if (!s) return nullptr;
+        t.texture = SDL_CreateTextureFromSurface(renderer, s);
+        t.w = s->w;
+        t.h = s->h;
+        SDL_FreeSurface(s);
+        if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+        return t.texture ? &t : nullptr;
+    }
+    /// Forgets the text of labels whose object is gone.
+    void dropStaleLabels(Game& game) {
+        for (auto it = labels.begin(); it != labels.end();) {
+            ObjectData* d = game.data(it->first, it->second.gen);
+            if (d && d->label) {
+                ++it;
+                continue;
+            }
+            SDL_DestroyTexture(it->second.texture);
+            it = labels.erase(it);
+        }
+    }
+
+    /// Draws the quad filled with `texture` (or plain colour), the texture scrolled by `offset`.
+    void drawQuad(const Quad& q, SDL_Texture* texture, SDL_Color c, vec2 offset) {
+        if (offOutput(q, renderer)) return;
+        Span us[2], vs[2];
+        int nu = texture ? wrapSpans(offset.x, us) : 1, nv = texture ? wrapSpans(offset.y, vs) : 1;
+        if (!texture) us[0] = vs[0] = {0, 1, 0, 1};
+        vertices.clear();
+        indices.clear();
+        for (int a = 0; a < nu; ++a)
+            for (int b = 0; b < nv; ++b) {
+                int base = static_cast<int>(vertices.size());
+                for (int k = 0; k < 4; ++k) {
+                    bool right = k == 1 || k == 2, up = k >= 2;
+                    float s = right ? us[a].to : us[a].from, t = up ? vs[b].to : vs[b].from;
+                    float tu = right ? us[a].texTo : us[a].texFrom,
+                          tv = up ? vs[b].texTo : vs[b].texFrom;
+                    vec2 p = q.origin + q.ex * s + q.ey * t;
+                    // The picture's rows run top-down while the texture's v runs bottom-up.
+                    vertices.push_back({{p.x, p.y}, c, {tu, 1 - tv}});
+                }
+                for (int k : {0, 1, 2, 0, 2, 3})
+                    indices.push_back(base + k);
+            }
+        SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
+                           indices.data(), static_cast<int>(indices.size()));
+    }
+};
+
+DrawCache::DrawCache(SDL_Renderer* renderer, const std::vector<fs::path>& artDirs)
+    : impl_(std::make_unique<Impl>(renderer)) {
+    impl_->loadPictures(artDirs);
+    impl_->loadFont();
+}
+DrawCache::~DrawCache() = default;
+size_t DrawCache::pictureCount() const { return impl_->pictures.size(); }
+size_t DrawCache::textRenders() const { return impl_->renders; }
+
+// ---------------------------------------------------------------- drawing
+
+namespace {
+
+void drawBackground(Game& game, SDL_Renderer* r, const ScreenView& view) {
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SceneObject cam = game.mainCamera();
+    SDL_Color bg = cam ? sdlColour(cam.camera()->background) : SDL_Color{0, 0, 0, 255};
+    SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
+    SDL_FRect box{view.left, view.top, view.screen.x * view.scale, view.screen.y * view.scale};
+    SDL_RenderFillRectF(r, &box);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+}
+
+void drawSprites(Game& game, DrawCache::Impl& c, const ScreenView& view) {
+    std::sort(c.sprites.begin(), c.sprites.end(), [](const auto& a, const auto& b) {
+        return a.order != b.order ? a.order < b.order : a.seq < b.seq;
+    });
+    Projection proj = worldProjection(game);
+    for (auto& item : c.sprites) {
+        SceneObject o = game.handle(item.index);
+        const Sprite& s = *game.dataAt(item.index).sprite;
+        vec3 scale = o.lossyScale();
+        Quad q = placeQuad(view, proj, o.position(), o.rotation(), s.size * vec2(scale.x, scale.y));
+        c.drawQuad(q, c.picture(s.picture), sdlColour(s.colour), s.textureOffset);
+    }
+}
+
+void drawLabel(Game& game, DrawCache::Impl& c, const ScreenView& view, uint32_t index,
+               const ObjectData& d) {
+    const Label& l = *d.label;
+    if (l.text.empty()) return;
+    SceneObject o = game.handle(index);
+    vec3 scale = o.lossyScale();
+    float outPerCanvas = view.scale / canvasScale(view.screen);
+    int pixels =
+        std::clamp(static_cast<int>(std::lround(l.fontSize * std::abs(scale.y) * outPerCanvas)), 1,
+                   kMaxFontPixels);
+    int wrap =
+        std::max(0, static_cast<int>(std::lround(l.size.x * std::abs(scale.x) * outPerCanvas)));
+    const DrawCache::Impl::Text* t = c.text(index, d, pixels, wrap);
+    if (!t) return;
+    vec2 size = vec2(static_cast<float>(t->w), static_cast<float>(t->h)) / outPerCanvas;
+    Quad q = placeQuad(view, canvasProjection(view.screen), o.position(), o.rotation(), size);
+    c.drawQuad(q, t->texture, sdlColour(l.colour), {0, 0});
+}
+
+void drawUi(Game& game, DrawCache::Impl& c, const ScreenView& view) {
+    Projection proj = canvasProjection(view.screen);
+    for (uint32_t i : c.ui) {
+        const ObjectData& d = game.dataAt(i);
+        if (d.image) {
+            SceneObject o = game.handle(i);
+            vec3 scale = o.lossyScale();
+            Quad q = placeQuad(view, proj, o.position(), o.rotation(),
+                               d.image->size * vec2(scale.x, scale.y));
+            c.drawQuad(q, c.picture(d.image->picture), sdlColour(d.image->colour), {0, 0});
+        }
+        if (d.label) drawLabel(game, c, view, i, d);
+    }
+}
+
+} // namespace
+
+void drawFrame(Game& game, SDL_Renderer* renderer, DrawCache& cache, const ScreenView& view) {
+    DrawCache::Impl& c = cache.impl();
+    c.sprites.clear();
+    c.ui.clear();
+    uint32_t seq = 0;
+    forEachActive(game, [&](uint32_t i, ObjectData& d) {
+        if (d.sprite && d.sprite->visible) c.sprites.push_back({d.sprite->order, seq++, i});
+        if (d.image || d.label) c.ui.push_back(i);
+    });
+    drawBackground(game, renderer, view);
+    drawSprites(game, c, view);
+    drawUi(game, c, view);
+    c.dropStaleLabels(game);
+}
+
+bool writeScreenshot(Game& game, const fs::path& file, std::string* error) {
+    vec2 screen = game.screenSize();
+    int w = static_cast<int>(screen.x), h = static_cast<int>(screen.y);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    bool ok = renderer != nullptr;
+    if (ok) {
+        DrawCache cache(renderer, assetDirs(game.sceneDirs(), "art"));
+        drawFrame(game, renderer, cache, letterbox(screen, screen.x, screen.y));
+        SDL_RenderPresent(renderer);
+    }
+    std::error_code ec;
+    if (ok && file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    ok = ok && IMG_SavePNG(surface, file.string().c_str()) == 0;
+    if (!ok && error) *error = file.string() + ": " + SDL_GetError();
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+} // namespace lr
