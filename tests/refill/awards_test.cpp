@@ -1,0 +1,187 @@
+// The refill prizes: each window in order lowers the stored length by 120 s once, the notice
+// windows show the remaining length, and scores between or across windows grant nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/level_score.h"
+#include "core/progress_keys.h"
+#include "refill/timer15.h"
+#include "test_support.h"
+
+namespace lr {
+namespace {
+
+using nlohmann::json;
+
+constexpr double kFrame = 1.0 / 60.0;
+const std::string kPrize = "Your Prize -120s :   Refill Time ";
+const std::string kNotice = "  Refill Time ";
+
+class AwardsTest : public test::GameFixture {
+  protected:
+    json scene() {
+        return {{"name", "prizes"},
+                {"objects",
+                 {{{"name", "Canvas"},
+                   {"ui", true},
+                   {"children",
+                    {{{"name", "Notice"},
+                      {"children", {{{"name", "Text"}, {"label", {{"text", ""}}}}}}}}}},
+                  {{"name", "Prizes"},
+                   {"behaviours",
+                    {{{"type", "awards"},
+                      {"texts", "Canvas/Notice/Text"},
+                      {"sn", "Canvas/Notice"},
+                      {"sec", 0.5}}}}}}}};
+    }
+    void store(int stage, int length) {
+        game().securePrefs().setInt(keys::kAwards, stage);
+        game().securePrefs().setInt(keys::kTime, length);
+    }
+    /// Puts the score at `s` and runs one frame.
+    void scoreFrame(int s) {
+        game().shared<UIManagerState>().score = s;
+        run(1, kFrame);
+    }
+    int stored() { return game().securePrefs().getInt(keys::kTime); }
+    int stage() { return game().securePrefs().getInt(keys::kAwards); }
+    std::string text() { return obj("Canvas/Notice/Text").label()->text; }
+    bool noticeUp() { return obj("Canvas/Notice").activeSelf(); }
+};
+
+TEST_F(AwardsTest, BeginHidesTheNoticeAndSetsTheTexts) {
+    store(0, 1234);
+    load(scene());
+    scoreFrame(-1);
+    auto& a = *beh<awards>("Prizes");
+    EXPECT_FALSE(noticeUp());
+    EXPECT_EQ(a.time, 1234);
+    EXPECT_EQ(a.aewards, "Your Prize -120s : ");
+    EXPECT_EQ(a.time1, "  Refill Time ");
+    EXPECT_EQ(a.min, " Min");
+}
+
+// The whole run of prizes and notices of one installation, in order.
+TEST_F(AwardsTest, EachWindowInOrder) {
+    struct Step {
+        int score;
+        int storedAfter;
+        int stageAfter;
+        std::string text;
+    };
+    const Step steps[] = {
+        {0, 2700, 0, ""},
+        {16000, 2580, 15000, kPrize + "43 Min"},
+        {19000, 2580, 15000, kNotice + "43 Min"},
+        {31000, 2460, 30000, kPrize + "41 Min"},
+        {33000, 2460, 30000, kNotice + "41 Min"},
+        {46000, 2340, 45000, kPrize + "39 Min"},
+        {48500, 2340, 45000, kNotice + "39 Min"},
+        {61000, 2220, 60000, kPrize + "37 Min"},
+        {62500, 2220, 60000, kNotice + "37 Min"},
+        {91000, 2100, awards::kFifthStage, kPrize + "35 Min"},
+        {94000, 2100, awards::kFifthStage, kNotice + "35 Min"},
+    };
+    load(scene());
+    for (const Step& s : steps) {
+        // A few frames in the window: a prize is granted once, a notice holds.
+        for (int f = 0; f < 3; ++f)
+            scoreFrame(s.score);
+        EXPECT_EQ(stored(), s.storedAfter) << "score " << s.score;
+        EXPECT_EQ(stage(), s.stageAfter) << "score " << s.score;
+        EXPECT_EQ(text(), s.text) << "score " << s.score;
+        EXPECT_EQ(noticeUp(), !s.text.empty()) << "score " << s.score;
+    }
+    for (int score : {16000, 31000, 46000, 61000, 91000, 0})
+        scoreFrame(score);
+    EXPECT_EQ(stored(), 2100);
+}
+
+// Which scores fire, at the edges of the windows, for the stage each window waits for.
+TEST_F(AwardsTest, WindowEdges) {
+    enum Outcome { Nothing, Prize, Notice };
+    struct Case {
+        int score;
+        int stage;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {15000, 0, Nothing},     {15001, 0, Prize},       {17999, 0, Prize},
+        {18000, 0, Nothing},     {18000, 15000, Nothing}, {18001, 15000, Notice},
+        {19999, 15000, Notice},  {20000, 15000, Nothing}, {30000, 15000, Nothing},
+        {30001, 15000, Prize},   {31999, 15000, Prize},   {32000, 30000, Nothing},
+        {45000, 30000, Nothing}, {60000, 45000, Nothing}, {60001, 45000, Prize},
+        {62000, 60000, Nothing}, {64999, 60000, Notice},  {92999, 60000, Prize},
+        {93000, 90000, Nothing}, {94999, 90000, Notice},  {16000, 30000, Nothing},
+    };
+    for (const Case& c : cases) {
+        makeGame();
+        store(c.stage, 2000);
+        load(scene());
+        scoreFrame(c.score);
+        const char* where = "score/stage";
+        EXPECT_EQ(stored(), c.outcome == Prize ? 1880 : 2000) << where << c.score << "/" << c.stage;
+        EXPECT_EQ(stage() != c.stage, c.outcome == Prize) << where << c.score << "/" << c.stage;
+        EXPECT_EQ(noticeUp(), c.outcome != Nothing) << where << c.score << "/" << c.stage;
+        if (c.outcome == Notice) {
+            EXPECT_EQ(text(), kNotice + "33 Min");
+        }
+        if (c.outcome == Prize) {
+            EXPECT_EQ(text(), kPrize + "31 Min");
+        }
+    }
+}
+
+TEST_F(AwardsTest, AScoreThatCrossesAWholeWindowInOneFrameGrantsNothing) {
+    load(scene());
+    scoreFrame(14000);
+    scoreFrame(18500);
+    EXPECT_EQ(stored(), 2700);
+    EXPECT_EQ(stage(), 0);
+    EXPECT_FALSE(noticeUp());
+    // Every later rule waits for the skipped stage.
+    for (int score : {31000, 46000, 61000, 91000})
+        scoreFrame(score);
+    EXPECT_EQ(stored(), 2700);
+    EXPECT_FALSE(noticeUp());
+    scoreFrame(16000);
+    EXPECT_EQ(stored(), 2580);
+    EXPECT_EQ(stage(), 15000);
+}
+
+TEST_F(AwardsTest, ANegativeScoreNeitherResetsTheLengthNorMatchesAWindow) {
+    store(0, 1234);
+    load(scene());
+    for (int score : {-1, -15500, -100000})
+        scoreFrame(score);
+    EXPECT_EQ(stored(), 1234);
+    EXPECT_FALSE(noticeUp());
+    scoreFrame(0);
+    EXPECT_EQ(stored(), 2700);
+}
+
+TEST_F(AwardsTest, BeforeThePrizesALowScoreKeepsTheLengthAt2700) {
+    store(0, 99);
+    load(scene());
+    scoreFrame(14999);
+    EXPECT_EQ(stored(), 2700);
+    // Once a prize was granted a low score leaves the length alone.
+    store(15000, 2580);
+    scoreFrame(100);
+    EXPECT_EQ(stored(), 2580);
+}
+
+TEST_F(AwardsTest, TheNoticeGoesAfterItsTime) {
+    load(scene());
+    scoreFrame(16000);
+    ASSERT_TRUE(noticeUp());
+    scoreFrame(5000);
+    run(27, kFrame); // 0.47 s after the prize
+    EXPECT_TRUE(noticeUp());
+    run(3, kFrame);
+    EXPECT_FALSE(noticeUp());
+}
+
+} // namespace
+} // namespace lr
