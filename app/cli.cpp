@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/autopilot.h"
 #include "app/check.h"
 #include "app/headless.h"
 #include "app/play.h"
@@ -71,6 +72,8 @@ int runCommandLine(int argc, char** argv) {
     auto* checkCmd = app.add_subcommand("check", "Validate scene files (all of scenes/ by default)");
     checkCmd->add_option("scenes", checkNames, "Scene names or files");
     checkCmd->add_option("--scenes", sceneDirArgs, "Extra scene folder, searched first");
+    bool playLevelsFlag = false;
+    checkCmd->add_flag("--play", playLevelsFlag, "Play the levels (all 105 by default) with the autopilot; fails on any loss");
 
     auto* behavioursCmd = app.add_subcommand("behaviours", "List every registered behaviour with its fields and operations");
 
@@ -102,6 +105,7 @@ int runCommandLine(int argc, char** argv) {
         run.sceneDirs = dirs;
         return runHeadless(run, std::cerr);
     }
+    if (*checkCmd && playLevelsFlag) return playLevels(checkNames, dirs, std::cout, std::cerr);
     if (*checkCmd) return checkScenes(checkNames, dirs, std::cout, std::cerr);
     if (*behavioursCmd) return listBehaviours(std::cout);
     if (*playCmd) {

@@ -1,8 +1,908 @@
+// The 105 level scenes, built from the level table (tools/level_table.json).
+//
+// Every level is the same road: a portrait view of an orthographic camera of size 5 at
+// (0, 0, -10), a road from x = -2.5 to 2.5 between walls tagged "left" and "right", the
+// player's car near the bottom, spawners just above the top of the view and a clean-up area
+// just below its bottom. The table decides which controller the car has, what comes down the
+// road, how fast and how often, and how long the road is.
+//
+// Spawned copies get the fixed local scales of their spawner (for example (21, 25, 0) and a
+// quarter turn for carspawnerbest), so spawners are small objects (scale 0.04) and each
+// template is sized for the spawner that copies it. Step movers move by a local step per
+// frame in their parent's units, so every step is worked out from a world speed.
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "tools/scenegen.h"
 
 namespace lr::gen {
-void writeLevelScenes(const std::filesystem::path& dir, const std::filesystem::path& table) {
-    (void)dir;
-    (void)table;
+namespace {
+
+using nlohmann::json;
+
+constexpr float kPlayerY = -3.0f;
+constexpr float kSpawnY = 6.5f;
+constexpr float kCleanupY = -7.0f;
+constexpr float kWallX = 3.0f; // centre of the side walls; their inner faces are at ±2.75
+constexpr float kSpawnerScale = 0.04f;
+constexpr float kFireScale = 0.015f;
+constexpr float kFrameRate = 60.0f; // step movers move per frame; the levels are tuned at 60
+constexpr float kCarWidth = 0.55f, kCarLength = 1.0f, kGemSize = 0.4f;
+
+/// The fixed local scale a spawner gives its copies, and whether it turns them a quarter.
+struct SpawnerKind {
+    const char* name;
+    const char* listField;
+    float scaleX, scaleY;
+    bool quarterTurn;
+    float threshold; // the countdown spawns at or below this
+    int templates;   // the size of its random index range
+};
+constexpr std::array<SpawnerKind, 7> kKinds{{
+    {"carspawner", "carsenemy", 17, 19, true, 0, 4},
+    {"carspawnerbest", "carsenemy", 21, 25, true, 3, 4},
+    {"carspawnerenemy", "carsenemy", 21, 25, true, 3, 2},
+    {"carspawnergems", "carsenemy", 106.6667f, 106.6667f, false, 3, 4},
+    {"streetinstantiat", "street", 1, 1, false, 0, 4},
+    {"fireinstat", "fire", 66.66666f, 66.66666f, false, 0, 1},
+    {"fireside", "fire", 1, 1, false, 0, 4},
+}};
+
+const SpawnerKind& kind(const std::string& name) {
+    for (auto& k : kKinds)
+        if (name == k.name) return k;
+    throw std::runtime_error("level table: no spawner named " + name);
 }
+
+// ---- the level row: a chapter's values for one level ----
+
+/// One level's values: the chapter row with its [first, last] pairs spread over the chapter,
+/// the table's defaults under it and the level's overrides over it.
+class LevelRow {
+  public:
+    LevelRow(const json& table, const json& chapter, int level) : chapter_(chapter), level_(level) {
+        defaults_ = table.value("defaults", json::object());
+        auto range = chapter["levels"];
+        first_ = range[0].get<int>();
+        last_ = range[1].get<int>();
+        const json& o = table.value("overrides", json::object());
+        overrides_ = o.value(std::to_string(level), json::object());
+    }
+    int level() const { return level_; }
+    /// Position of the level inside its chapter, 0 for the first and 1 for the last.
+    float progress() const {
+        return last_ == first_ ? 0.f : float(level_ - first_) / float(last_ - first_);
+    }
+    bool has(const char* key) const { return overrides_.contains(key) || chapter_.contains(key); }
+    const json& raw(const char* key) const {
+        if (overrides_.contains(key)) return overrides_[key];
+        if (chapter_.contains(key)) return chapter_[key];
+        if (defaults_.contains(key)) return defaults_[key];
+        static const json none;
+        return none;
+    }
+    float number(const char* key) const { return spread(raw(key)); }
+    /// A number or a [first, last] pair, spread over the chapter.
+    float spread(const json& v) const {
+        if (v.is_array() && v.size() == 2 && v[0].is_number())
+            return v[0].get<float>() + (v[1].get<float>() - v[0].get<float>()) * progress();
+        return v.is_number() ? v.get<float>() : 0.f;
+    }
+    int whole(const json& v) const { return static_cast<int>(std::lround(spread(v))); }
+    std::string text(const char* key) const {
+        const json& v = raw(key);
+        if (v.is_array())
+            return v[static_cast<size_t>(level_ - first_) % v.size()].get<std::string>();
+        return v.is_string() ? v.get<std::string>() : std::string();
+    }
+    bool flag(const char* key) const { return raw(key).is_boolean() && raw(key).get<bool>(); }
+    bool effect(const char* name) const {
+        for (auto& e : raw("effects"))
+            if (e == name) return true;
+        return false;
+    }
+
+  private:
+    const json& chapter_;
+    json defaults_, overrides_;
+    int level_, first_ = 0, last_ = 0;
+};
+
+// ---- small builders ----
+
+json colour(float r, float g, float b, float a = 1) { return json::array({r, g, b, a}); }
+json vec(float x, float y) { return json::array({x, y}); }
+json vec3(float x, float y, float z) { return json::array({x, y, z}); }
+
+json sprite(json c, float w, float h, int order) {
+    return {{"colour", std::move(c)}, {"size", vec(w, h)}, {"order", order}};
+}
+json movingBody(float mass, float damping = 0) {
+    return {{"type", "dynamic"}, {"gravityScale", 0}, {"mass", mass}, {"linearDamping", damping}};
+}
+json solidBox(float w, float h) { return {{"size", vec(w, h)}}; }
+json triggerBox(float w, float h) { return {{"size", vec(w, h)}, {"trigger", true}}; }
+json label(const std::string& text, float x, float y, float size = 48) {
+    return {{"position", vec(x, y)}, {"label", {{"text", text}, {"fontSize", size}}}};
+}
+json named(const std::string& name, json o) {
+    o["name"] = name;
+    return o;
+}
+json button(const std::string& text, float x, float y, json onPress) {
+    json b = label(text, x, y, 56);
+    b["image"] = {{"colour", colour(0.2f, 0.45f, 0.9f, 1)}, {"size", vec(360, 140)}};
+    b["button"] = {{"onPress", std::move(onPress)}};
+    return b;
+}
+json binding(const std::string& target, const std::string& type, const std::string& op) {
+    return {{"target", target}, {"behaviour", type}, {"op", op}};
+}
+/// The step per frame, in a parent's units, that moves at `speed` world units per second.
+float stepFor(float speed, float parentScale) { return speed / (kFrameRate * parentScale); }
+
+/// Template object sized so that a copy made by spawner kind `k` (held by a spawner of scale
+/// `spawnerScale`) is `w` wide and `h` long in the world.
+json sizedFor(const SpawnerKind& k, float spawnerScale, float w, float h, json c, int order) {
+    const float sx = k.scaleX * spawnerScale, sy = k.scaleY * spawnerScale;
+    // A quarter turn puts the copy's own x along the road.
+    const float lx = k.quarterTurn ? h / sx : w / sx, ly = k.quarterTurn ? w / sy : h / sy;
+    return {{"sprite", sprite(std::move(c), lx, ly, order)}, {"box", solidBox(lx, ly)}};
+}
+
+// ---- the level under construction ----
+
+class LevelBuilder {
+  public:
+    explicit LevelBuilder(const LevelRow& row) : row_(row) {
+        speed_ = row.number("speed");
+        length_ = row.number("length");
+        controller_ = row.text("controller");
+    }
+
+    json build() {
+        addHud();
+        addCamera();
+        addRoad();
+        addPlayer();
+        addCleanup();
+        addEndLine();
+        addTraffic();
+        addGems();
+        addStreet();
+        addOptional();
+        json scene = {{"name", levelName(row_.level())},
+                      {"comment", "Level " + std::to_string(row_.level()) +
+                                      ": written by scenegen from tools/level_table.json"},
+                      {"objects", objects_},
+                      {"templates", templates_}};
+        return scene;
+    }
+
+  private:
+    static std::string levelName(int n) { return "level" + std::to_string(n); }
+    std::string nextLevelName() const {
+        return levelName(row_.level() < 105 ? row_.level() + 1 : 105);
+    }
+
+    // -- HUD, result panels, pause panel --
+    void addHud() {
+        const std::string self = levelName(row_.level());
+        json children = json::array();
+        children.push_back(named("Lives", label("", -400, 880)));
+        children.push_back(named("Score", label("", 0, 880)));
+        children.push_back(named("Best", label("", 400, 880)));
+        children.push_back(named("Distance", label("", 0, 800, 40)));
+        children.push_back(named("ResultScore", label("", 0, -860, 40)));
+        children.push_back(named(
+            "Fade", {{"image", {{"colour", colour(1, 1, 1, 0.35f)}, {"size", vec(1080, 1920)}}}}));
+        children.push_back(resultPanel("Winner", "You win!", self, true));
+        children.push_back(resultPanel("GameOver", "Game over", self, false));
+        addPause(children);
+        if (row_.flag("awards")) addPrizeNotice(children);
+        if (row_.effect("go")) {
+            json go = named("Go", label("GO!", 0, 300, 120));
+            go["behaviours"] = json::array({{{"type", "go"}, {"s", "."}}});
+            children.push_back(go);
+        }
+        json ui = {{"type", "UIManager"},
+                   {"heart", row_.whole(row_.raw("heart"))},
+                   {"leadernumber_text", "HUD/Lives"},
+                   {"leadernumber2_text", "HUD/GameOver/Lives"},
+                   {"leadernumber3_text", "HUD/Winner/Lives"},
+                   {"score_text", "HUD/Score"},
+                   {"score_text2", "HUD/ResultScore"},
+                   {"score_text_over", "HUD/GameOver/Score"},
+                   {"Highscore_text", "HUD/Best"},
+                   {"Highscore_over", "HUD/GameOver/Best"},
+                   {"Highscore_text_7", "HUD/Winner/Best"},
+                   {"gameover", "HUD/GameOver"},
+                   {"winner", "HUD/Winner"},
+                   {"nextlevel", nextLevelName()},
+                   {"thislevel", self},
+                   {"Km", "Km"},
+                   {"Mega", "k"},
+                   {"zzz", 0},
+                   {"score_textzzzz", "HUD/Distance"},
+                   {"delayTimer", row_.number("distanceStep")},
+                   {"star1", "HUD/Winner/Star1"},
+                   {"star2", "HUD/Winner/Star2"},
+                   {"star3", "HUD/Winner/Star3"}};
+        json behaviours = json::array({ui});
+        if (row_.flag("awards"))
+            behaviours.push_back({{"type", "awards"},
+                                  {"texts", "HUD/Prize/Text"},
+                                  {"aewards", "Prize! "},
+                                  {"min", " min"},
+                                  {"time1", "Refill wait: "},
+                                  {"sn", "HUD/Prize"},
+                                  {"time", 2700},
+                                  {"sec", 3}});
+        objects_.push_back(
+            {{"name", "HUD"}, {"ui", true}, {"behaviours", behaviours}, {"children", children}});
+        objects_.push_back({{"name", "LevelsController"},
+                            {"behaviours", json::array({{{"type", "levels_controller"},
+                                                         {"nextlevel", nextLevelName()}}})}});
+    }
+
+    static json resultPanel(const std::string& name, const std::string& title,
+                            const std::string& self, bool stars) {
+        json c = json::array();
+        c.push_back(named("Title", label(title, 0, 450, 90)));
+        c.push_back(named("Lives", label("", 0, 320)));
+        c.push_back(named("Best", label("", 0, 200)));
+        c.push_back(named("Score", label("", 0, 80)));
+        if (stars)
+            for (int i = 1; i <= 3; ++i) {
+                json s = {
+                    {"name", "Star" + std::to_string(i)},
+                    {"active", false},
+                    {"position", vec(-260.f + 260.f * float(i - 1), -80)},
+                    {"image", {{"colour", colour(1, 0.85f, 0.1f, 1)}, {"size", vec(160, 160)}}}};
+                c.push_back(s);
+            }
+        c.push_back(named("Restart", button("Restart", -220, -400,
+                                            json::array({binding("HUD/" + name, "mainorrestlevel",
+                                                                 "resetlevel_1_100000")}))));
+        c.push_back(named("Menu", button("Menu", 220, -400,
+                                         json::array({binding("HUD/" + name, "mainorrestlevel",
+                                                              "mainnnlevel2")}))));
+        return {{"name", name},
+                {"active", false},
+                {"image", {{"colour", colour(0, 0, 0, 0.8f)}, {"size", vec(900, 1300)}}},
+                {"behaviours", json::array({{{"type", "mainorrestlevel"}, {"thislevel", self}}})},
+                {"children", c}};
+    }
+
+    void addPause(json& children) {
+        const std::string type = row_.text("pause");
+        const std::string control = "HUD/PauseControl";
+        json onPause = json::array({binding(control, type, "pause")});
+        json onPlay = json::array({binding(control, type, "play")});
+        // The finger steering and the axis car stop steering while the panel is up.
+        if (controller_ == "swipe" || controller_ == "shooter" || controller_ == "joy") {
+            const std::string steer = controller_ == "joy" ? "joy" : "swipe";
+            onPause.push_back(binding("Player", steer, "pause2"));
+            onPlay.push_back(binding("Player", steer, "pause"));
+        }
+        children.push_back(named("PauseButton", button("II", 440, 880, onPause)));
+        children.push_back(named("PlayButton", button("Play", 440, 880, onPlay)));
+        json panel = {
+            {"name", "PausePanel"},
+            {"active", false},
+            {"image", {{"colour", colour(0, 0, 0, 0.7f)}, {"size", vec(900, 900)}}},
+            {"children", json::array({named("Title", label("Paused", 0, 250, 90)),
+                                      named("Resume", button("Resume", 0, -150, onPlay))})}};
+        children.push_back(panel);
+        json pc = {{"type", type},
+                   {"pausebtn", "HUD/PauseButton"},
+                   {"Playbtn", "HUD/PlayButton"},
+                   {"panel", "HUD/PausePanel"}};
+        if (type == "menu3") {
+            children.push_back({{"name", "PauseTexts"},
+                                {"active", false},
+                                {"position", vec(0, 50)},
+                                {"label", {{"text", "The road waits for you"}, {"fontSize", 44}}}});
+            pc = {{"type", type},
+                  {"pausebtn", "HUD/PauseButton"},
+                  {"Playbtn", "HUD/PlayButton"},
+                  {"texts", "HUD/PauseTexts"},
+                  {"panel", "HUD/PausePanel"}};
+        }
+        children.push_back({{"name", "PauseControl"}, {"behaviours", json::array({pc})}});
+    }
+
+    static void addPrizeNotice(json& children) {
+        children.push_back(
+            {{"name", "Prize"},
+             {"active", false},
+             {"position", vec(0, 600)},
+             {"image", {{"colour", colour(0.1f, 0.5f, 0.2f, 0.85f)}, {"size", vec(900, 140)}}},
+             {"children", json::array({named("Text", label("", 0, 0, 44))})}});
+    }
+
+    // -- camera, road, walls, effects --
+    void addCamera() {
+        objects_.push_back(
+            {{"name", "Main Camera"},
+             {"position", vec3(0, 0, -10)},
+             {"camera", {{"size", 5}, {"background", colour(0.12f, 0.3f, 0.12f, 1)}}},
+             {"behaviours", json::array({{{"type", "CameraShake"}, {"shakeAmount", 0.25f}},
+                                         {{"type", "CameraMovement"}, {"player", "Player"}}})}});
+    }
+
+    void addRoad() {
+        json road = {{"name", "Road"},
+                     {"position", vec3(0, 0, 0.5f)},
+                     {"sprite", sprite(colour(0.25f, 0.25f, 0.28f), 5, 12, -5)}};
+        road["behaviours"] = json::array({{{"type", "enemy7"}}});
+        if (row_.effect("trackmove"))
+            road["behaviours"].push_back({{"type", "trackmove"}, {"speed", -0.25f * speed_}});
+        objects_.push_back(road);
+        for (int side : {-1, 1}) {
+            const bool left = side < 0;
+            objects_.push_back({{"name", left ? "WallLeft" : "WallRight"},
+                                {"tag", left ? "left" : "right"},
+                                {"position", vec(kWallX * float(side), 0)},
+                                {"box", solidBox(0.5f, 20)}});
+            json edge = {{"name", left ? "EdgeLeft" : "EdgeRight"},
+                         {"position", vec(2.55f * float(side), 0)},
+                         {"sprite", sprite(colour(1, 1, 1), 0.08f, 12, -4)}};
+            if (row_.effect("sidecolorsp"))
+                edge["behaviours"] = json::array(
+                    {{{"type", "sidecolorsp"},
+                      {"m_colors", json::array({colour(1, 1, 1), colour(1, 0.2f, 0.2f),
+                                                colour(1, 1, 1), colour(0.2f, 0.4f, 1)})},
+                      {"Index", left ? 0 : 2},
+                      {"speed", 0.5f}}});
+            objects_.push_back(edge);
+        }
+        if (row_.effect("parallax")) addParallax();
+        if (row_.effect("rotaratecs"))
+            objects_.push_back(
+                {{"name", "Windmill"},
+                 {"position", vec(2.65f, 4.2f)},
+                 {"sprite", sprite(colour(0.9f, 0.9f, 0.3f), 0.25f, 0.9f, 3)},
+                 {"behaviours", json::array({{{"type", "rotaratecs"}, {"turn", 120}}})}});
+    }
+
+    void addParallax() {
+        // Two hills pictures scroll behind the road and take turns restarting at the top.
+        const float scale = 0.1f, h = 1.2f, span = 90 * h; // a picture is 90 × h units high
+        json pics = json::array();
+        for (int i = 0; i < 2; ++i)
+            pics.push_back(
+                {{"name", "Pic" + std::to_string(i + 1)},
+                 {"position", vec(0, span * float(i))},
+                 {"scale", vec3(57, 90, 0)},
+                 {"sprite",
+                  sprite(i ? colour(0.2f, 0.45f, 0.2f) : colour(0.25f, 0.5f, 0.2f), 1, h, -10)}});
+        objects_.push_back({{"name", "Hills"},
+                            {"position", vec3(0, 0, 1)},
+                            {"scale", scale},
+                            {"behaviours", json::array({{{"type", "parallax"},
+                                                         {"pic1", "Hills/Pic1"},
+                                                         {"pic2", "Hills/Pic2"},
+                                                         {"s", -stepFor(speed_ * 0.5f, scale)},
+                                                         {"avalie", span},
+                                                         {"distanceY", -span}}})},
+                            {"children", pics}});
+    }
+
+    // -- the player's car and its controller --
+    void addPlayer() {
+        json behaviours = json::array({{{"type", "emtiaz"},
+                                        {"car", "."},
+                                        {"bomb", "Player/Bomb"},
+                                        {"bomb2", "Player/Bomb2"},
+                                        {"fade", "HUD/Fade"},
+                                        {"turn", 360},
+                                        {"s", 0},
+                                        {"sec", 1}}});
+        json children = json::array();
+        children.push_back({{"name", "Bomb"},
+                            {"position", vec(0, 0.2f)},
+                            {"sprite", sprite(colour(1, 0.5f, 0), 0.8f, 0.8f, 6)}});
+        children.push_back({{"name", "Bomb2"},
+                            {"position", vec(0, -0.2f)},
+                            {"sprite", sprite(colour(1, 0.9f, 0.1f), 0.5f, 0.5f, 7)}});
+        json engine = {{"name", "Engine"},
+                       {"position", vec(0, -0.6f)},
+                       {"sprite", sprite(colour(1, 0.6f, 0.1f), 0.2f, 0.2f, 4)}};
+        if (row_.effect("larzesh")) engine["behaviours"] = json::array({{{"type", "larzesh"}}});
+        children.push_back(engine);
+        float damping = 0;
+        const std::string c = controller_;
+        if (c == "swipe" || c == "shooter")
+            behaviours.push_back({{"type", "swipe"},
+                                  {"moveSpeed", 10},
+                                  {"menus", true},
+                                  {"audio", "Player/Engine"}});
+        else if (c == "DragFingerMove")
+            behaviours.push_back({{"type", "DragFingerMove"}, {"moveSpeed", 10}, {"z", 4}});
+        else if (c == "joy")
+            behaviours.push_back({{"type", "joy"}, {"speed", 4.5f}});
+        else if (c == "Movement") {
+            // A heavy car pushed by screen halves: about 20 units/s² and 5 units/s at most.
+            behaviours.push_back({{"type", "Movement"}, {"moveSpeed", 1.2e6f}, {"character", "."}});
+            damping = 4;
+        } else if (c == "Joystick") {
+            behaviours.push_back({{"type", "Joystick"},
+                                  {"player", "."},
+                                  {"speed", 9},
+                                  // The pointer's world y is read at the camera's own y taken as a
+                                  // screen row, the bottom of the view: the base sits there too,
+                                  // so the stick only ever leans sideways.
+                                  {"pointA", vec(0, -5)},
+                                  {"circle", "JoystickKnob"},
+                                  {"outerCircle", "JoystickRing"}});
+            objects_.push_back({{"name", "JoystickRing"},
+                                {"position", vec(0, 5)},
+                                {"sprite",
+                                 {{"colour", colour(1, 1, 1, 0.25f)},
+                                  {"size", vec(1.4f, 1.4f)},
+                                  {"order", 8},
+                                  {"visible", false}}}});
+            objects_.push_back({{"name", "JoystickKnob"},
+                                {"sprite",
+                                 {{"colour", colour(1, 1, 1, 0.5f)},
+                                  {"size", vec(0.6f, 0.6f)},
+                                  {"order", 9},
+                                  {"visible", false}}}});
+        } else
+            throw std::runtime_error("level table: unknown controller " + c);
+        if (c == "shooter") addGun(children);
+        if (row_.flag("turret")) addTurret(children);
+        if (row_.flag("roadside")) addGarage(children);
+        objects_.push_back({{"name", "Player"},
+                            {"tag", "Buzz"},
+                            {"position", vec(0, kPlayerY)},
+                            {"sprite", sprite(colour(0.9f, 0.15f, 0.15f), kCarWidth - 0.05f,
+                                              kCarLength - 0.1f, 5)},
+                            {"body",
+                             {{"type", "dynamic"},
+                              {"gravityScale", 0},
+                              {"mass", 1000},
+                              {"linearDamping", damping},
+                              {"fixedRotation", true}}},
+                            {"box", solidBox(kCarWidth - 0.05f, kCarLength - 0.1f)},
+                            {"behaviours", behaviours},
+                            {"children", children}});
+    }
+
+    /// A shot flies up the road and takes any enemy car it meets off the road.
+    json shotTemplate(float parentScale, float upSign) {
+        return {
+            {"tag", "shot"},
+            {"sprite", sprite(colour(1, 1, 0.4f), 1, 1, 6)},
+            {"body", movingBody(0.05f)},
+            {"box", solidBox(1, 1)},
+            {"behaviours",
+             json::array({{{"type", "Moverplanets"}, {"s", upSign * stepFor(12, parentScale)}},
+                          {{"type", "destr"}},
+                          {{"type", "leaderboard"}, {"before", nullptr}, {"after", nullptr}}})}};
+    }
+
+    void addGun(json& children) {
+        // Turned a quarter so the shooter's own x axis points up the road; a shot is made 6.3
+        // units along it at local scale 3, that is 0.63 above the gun and 0.3 wide.
+        children.push_back(
+            {{"name", "Gun"},
+             {"position", vec(0, 0.3f)},
+             {"rotation", 90},
+             {"scale", 0.1f},
+             {"behaviours", json::array({{{"type", "CarControllershooting2"}, {"z", "@Shot"}}})}});
+        templates_["Shot"] = shotTemplate(0.1f, 1);
+    }
+
+    void addTurret(json& children) {
+        // Turned against the road so its (-1, 0.6) shot place lies ahead and to the right.
+        children.push_back(
+            {{"name", "Turret"},
+             {"position", vec(0, 0.3f)},
+             {"rotation", -90},
+             {"scale", 0.5f},
+             {"sprite", sprite(colour(0.3f, 0.3f, 0.3f), 0.3f, 0.3f, 6)},
+             {"behaviours",
+              json::array({{{"type", "holdppp2"}, {"z", "@TurretShot"}, {"Timer", 4}}})}});
+        json shot = shotTemplate(0.5f, -1);
+        shot["sprite"]["size"] = vec(0.6f, 0.6f);
+        shot["box"] = solidBox(0.6f, 0.6f);
+        templates_["TurretShot"] = shot;
+    }
+
+    /// The six car models of the car selection: the chosen one shows on the player's car, and
+    /// the choice sets the speed of the roadside (Moveritems2).
+    void addGarage(json& children) {
+        const std::array<json, 6> colours{colour(0.9f, 0.15f, 0.15f), colour(0.15f, 0.5f, 0.9f),
+                                          colour(0.95f, 0.8f, 0.1f),  colour(0.2f, 0.8f, 0.3f),
+                                          colour(0.8f, 0.3f, 0.9f),   colour(1, 1, 1)};
+        json cars = {{"type", "Selectcars"}};
+        json buttons = json::array();
+        for (int i = 0; i < 6; ++i) {
+            const std::string n = std::to_string(i + 1);
+            children.push_back({{"name", "Skin" + n},
+                                {"active", i == 0},
+                                {"sprite", sprite(colours[size_t(i)], 0.3f, 0.5f, 6)}});
+            cars["car" + n] = "Player/Skin" + n;
+            buttons.push_back({{"name", "Badge" + n}, {"active", i == 0}});
+            cars["btn" + n] = "Garage/Badge" + n;
+        }
+        objects_.push_back(
+            {{"name", "Garage"}, {"behaviours", json::array({cars})}, {"children", buttons}});
+        // Trees and a trail of gems by the road, carried by the road's shared step.
+        for (int i = 0; i < 10; ++i) {
+            const float y = 2.0f + 4.0f * float(i);
+            objects_.push_back({{"name", "Tree" + std::to_string(i + 1)},
+                                {"position", vec(i % 2 ? 2.68f : -2.68f, y)},
+                                {"sprite", sprite(colour(0.1f, 0.6f, 0.2f), 0.2f, 0.4f, 2)},
+                                {"behaviours", json::array({{{"type", "Moveritems2"}}})}});
+        }
+    }
+
+    // -- clean-up, end line --
+    void addCleanup() {
+        objects_.push_back({{"name", "Cleanup"},
+                            {"position", vec(0, kCleanupY)},
+                            {"boxes", json::array({solidBox(9, 1), triggerBox(9, 1)})},
+                            {"behaviours", json::array({{{"type", "destroy3"}}})}});
+    }
+
+    void addEndLine() {
+        const float y = kPlayerY + speed_ * length_ + 0.5f;
+        objects_.push_back(
+            {{"name", "EndLine"},
+             {"tag", "End"},
+             {"position", vec(0, y)},
+             {"sprite", sprite(colour(1, 1, 1), 5, 0.3f, -3)},
+             {"body", movingBody(1)},
+             {"box", triggerBox(5, 0.3f)},
+             {"behaviours", json::array({{{"type", "Moveritems"}, {"s", -speed_ / kFrameRate}}})}});
+    }
+
+    // -- what comes down the road --
+    json carTemplate(const SpawnerKind& k, const json& c, int lane, bool rails) {
+        json t = sizedFor(k, kSpawnerScale, kCarWidth, kCarLength, c, 3);
+        t["tag"] = "enemy";
+        t["body"] = movingBody(50, 5);
+        const float step = -stepFor(speed_, kSpawnerScale);
+        json behaviours = json::array();
+        if (rails) {
+            behaviours.push_back({{"type", "Moveritemsenemy"}, {"s", 0}});
+            behaviours.push_back(
+                {{"type", "destroyinrail2"}, {"ss", step}, {"car", "."}, {"s1", "./Smoke"}});
+            t["children"] =
+                json::array({{{"name", "Smoke"},
+                              {"active", false},
+                              {"sprite", sprite(colour(0.3f, 0.3f, 0.3f, 0.8f), 0.6f, 0.6f, 4)}},
+                             {{"name", "Plate"},
+                              {"tag", "insattiatecar" + std::to_string(lane)},
+                              {"body", movingBody(0.01f)},
+                              {"box", triggerBox(0.2f, 0.2f)}}});
+        } else if (speed_ * 5 > 14.5f) {
+            behaviours.push_back({{"type", "Mover"}, {"s", step}, {"l", 0}});
+        } else {
+            behaviours.push_back({{"type", "Moveritems"}, {"s", step}});
+        }
+        behaviours.push_back({{"type", "enemy"},
+                              {"buzz", "Player"},
+                              {"xxx", 0.1f},
+                              {"xx", 0.1f},
+                              {"xxxx", 0.1f},
+                              {"xxxxx", 0.1f},
+                              {"xxxxxx", 0.1f},
+                              {"xxxxxxx", 0.1f},
+                              {"xxxxxxxxx", 0.1f},
+                              {"xxxxxxxxxx", 0.1f}});
+        t["behaviours"] = behaviours;
+        return t;
+    }
+
+    json gemTemplate(const SpawnerKind& k, float spawnerScale) {
+        json t = sizedFor(k, spawnerScale, kGemSize, kGemSize, colour(0.2f, 0.9f, 1), 4);
+        t["tag"] = "emtiaz";
+        t["body"] = movingBody(0.05f, 5);
+        json behaviours =
+            json::array({{{"type", "Moveritems"}, {"s", -stepFor(speed_, spawnerScale)}}});
+        if (row_.has("railBlocks")) {
+            // A gem that a rail barrier runs over is gone.
+            t["boxes"] = json::array({t["box"], {{"size", t["box"]["size"]}, {"trigger", true}}});
+            t.erase("box");
+            behaviours.push_back({{"type", "destroyinrail"}});
+        }
+        t["behaviours"] = behaviours;
+        return t;
+    }
+
+    std::string addTemplate(const std::string& name, json t) {
+        templates_[name] = std::move(t);
+        return "@" + name;
+    }
+
+    json spawner(const std::string& name, const SpawnerKind& k, float x, float period, json list,
+                 float scale = kSpawnerScale) {
+        json b = {
+            {"type", k.name}, {k.listField, std::move(list)}, {"delayTimer", period + k.threshold}};
+        if (std::string(k.name) != "fireside") b["maxpos"] = row_.number("gemBand");
+        return {{"name", name},
+                {"position", vec(x, kSpawnY)},
+                {"scale", scale},
+                {"behaviours", json::array({b})}};
+    }
+
+    void addTraffic() {
+        const json& tr = row_.raw("traffic");
+        const SpawnerKind& k = kind(tr["spawner"].get<std::string>());
+        const bool rails = tr.value("rails", false);
+        const int lanes = row_.whole(tr["lanes"]);
+        const float period = row_.spread(tr["period"]);
+        const json& laneX = row_.raw("lanes");
+        const json& stretch = row_.raw("lanePeriods");
+        const std::array<json, 4> colours{colour(0.95f, 0.6f, 0.1f), colour(0.3f, 0.3f, 0.95f),
+                                          colour(0.6f, 0.2f, 0.7f), colour(0.1f, 0.7f, 0.6f)};
+        // Fewer lanes use the middle ones first; rail levels keep three evenly spread lanes.
+        static const std::array<std::array<int, 4>, 5> order{
+            {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 2, 0, 0}, {0, 1, 3, 0}, {0, 1, 2, 3}}};
+        for (int i = 0; i < lanes; ++i) {
+            const int lane = rails ? i : order[size_t(lanes)][size_t(i)];
+            const float x = rails ? -1.6f + 1.6f * float(i) : laneX[size_t(lane)].get<float>();
+            json list = json::array();
+            for (int t = 0; t < 4; ++t) {
+                const bool gem = std::string(k.name) == "carspawnerbest" && t == 3;
+                const std::string name =
+                    std::string(gem ? "Gem_" : "Car") +
+                    (gem ? k.name : std::to_string(i + 1) + char('A' + t) + "_" + k.name);
+                if (!templates_.contains(name))
+                    templates_[name] = gem ? gemTemplate(k, kSpawnerScale)
+                                           : carTemplate(k, colours[size_t(t)], i + 1, rails);
+                list.push_back("@" + name);
+            }
+            objects_.push_back(spawner("Traffic" + std::to_string(i + 1), k, x,
+                                       period * stretch[size_t(i)].get<float>(), list));
+        }
+        if (rails) addRailZone();
+    }
+
+    void addGems() {
+        const json& g = row_.raw("gems");
+        const std::string type = g["spawner"].get<std::string>();
+        if (type == "instantiatstar") {
+            json star = {{"tag", "emtiaz"},
+                         {"sprite", sprite(colour(1, 0.9f, 0.2f), kGemSize, kGemSize, 4)},
+                         {"body", movingBody(0.05f, 5)},
+                         {"box", solidBox(kGemSize, kGemSize)},
+                         {"behaviours",
+                          json::array({{{"type", "Moveritems"}, {"s", -stepFor(speed_, 1)}}})}};
+            const std::string ref = addTemplate("Star", star);
+            for (float x : {-1.1f, 1.1f})
+                objects_.push_back({{"name", x < 0 ? "StarsLeft" : "StarsRight"},
+                                    {"position", vec(x, kSpawnY)},
+                                    {"behaviours", json::array({{{"type", "instantiatstar"},
+                                                                 {"z", ref},
+                                                                 {"l", 0.2f},
+                                                                 {"p", row_.whole(g["faces"])},
+                                                                 {"zx", 0},
+                                                                 {"zy", g.value("height", 3)}}})}});
+            return;
+        }
+        const SpawnerKind& k = kind(type);
+        const std::string ref = addTemplate("Gem_" + type, gemTemplate(k, kSpawnerScale));
+        objects_.push_back(
+            spawner("Gems", k, 0, row_.spread(g["period"]), json::array({ref, ref, ref, ref})));
+    }
+
+    void addStreet() {
+        const SpawnerKind& k = kind("streetinstantiat");
+        const float step = -stepFor(speed_, kSpawnerScale);
+        json dash = {{"tag", "street"},
+                     {"sprite", sprite(colour(0.9f, 0.9f, 0.9f), 2.5f, 15, -2)},
+                     {"body", movingBody(0.01f)},
+                     {"box", triggerBox(2.5f, 15)},
+                     {"behaviours", json::array({{{"type", "Moveritems"}, {"s", step}}})}};
+        json checkpoint = {
+            {"tag", "sa7"},
+            {"sprite", sprite(colour(0.3f, 1, 0.3f, 0.6f), 125, 4, -2)},
+            {"body", movingBody(0.01f)},
+            {"box", triggerBox(125, 4)},
+            {"behaviours", json::array({{{"type", "Mover"}, {"s", step}, {"l", 0}}})}};
+        json list = json::array();
+        for (auto& piece : row_.raw("street")) {
+            const bool cp = piece == "checkpoint";
+            list.push_back(addTemplate(cp ? "Checkpoint" : "Dash", cp ? checkpoint : dash));
+        }
+        objects_.push_back(spawner("Street", k, 0, row_.number("streetPeriod"), list));
+    }
+
+    void addOptional() {
+        if (row_.has("fire")) addFire();
+        if (row_.has("patrol")) addPatrol();
+        if (row_.has("bullets")) addBullets();
+        if (row_.has("drifters")) addDrifters();
+        if (row_.has("railBlocks")) addRailBlocks();
+        if (row_.flag("sidezones")) addSideZones();
+    }
+
+    /// Burning patches (a life each) or bumps (a shake) anywhere across the road.
+    void addFire() {
+        const json& f = row_.raw("fire");
+        const std::string tag = f["tag"].get<std::string>();
+        const bool life = tag == "leadernumber";
+        const SpawnerKind& k = kind("fireinstat");
+        const float w = 0.9f / (k.scaleX * kFireScale), h = 0.45f / (k.scaleY * kFireScale);
+        json patch = {
+            {"tag", tag},
+            {"sprite",
+             sprite(life ? colour(1, 0.3f, 0, 0.8f) : colour(0.45f, 0.3f, 0.15f, 0.9f), w, h, 1)},
+            {"body", movingBody(0.01f)},
+            {"box", triggerBox(w, h)},
+            // The copy is scaled 66.7 by the spawner; its step is in the spawner's units.
+            {"behaviours",
+             json::array({{{"type", "Mover"}, {"s", -stepFor(speed_, kFireScale)}, {"l", 0}}})}};
+        const std::string ref = addTemplate(life ? "Fire" : "Bump", patch);
+        json s = spawner(life ? "Fires" : "Bumps", k, 0, row_.spread(f["period"]),
+                         json::array({ref}), kFireScale);
+        objects_.push_back(s);
+    }
+
+    /// Rows in which a walker patrols between the two wall areas while the row comes down.
+    void addPatrol() {
+        const json& p = row_.raw("patrol");
+        const std::string walker = p["walker"].get<std::string>();
+        const float speed = row_.spread(p["speed"]);
+        const std::array<std::pair<float, float>, 4> starts{
+            {{-1.6f, 1}, {1.6f, -1}, {-0.4f, -1}, {0.6f, 1}}};
+        json list = json::array();
+        for (size_t i = 0; i < starts.size(); ++i) {
+            json w = {
+                {"name", "Walker"},
+                {"tag", "enemy"},
+                {"position", vec(starts[i].first, 0)},
+                {"scale", vec3(3.225807f * starts[i].second, 0.6024097f, 0)},
+                {"sprite", sprite(colour(0.8f, 0.1f, 0.5f), 0.25f, 1.0f, 3)},
+                {"body", movingBody(50, 5)},
+                {"box", solidBox(0.25f, 1.0f)},
+                {"behaviours",
+                 json::array(
+                     {{{"type", walker}, {"z", speed * starts[i].second}},
+                      {{"type", "enemy"}, {"buzz", "Player"}, {"xxx", 0.1f}, {"xx", 0.1f}}})}};
+            json row = {{"behaviours",
+                         json::array({{{"type", "Mover"}, {"s", -stepFor(speed_, 1)}, {"l", 0}}})},
+                        {"children", json::array({w})}};
+            list.push_back(addTemplate("PatrolRow" + std::to_string(i + 1), row));
+        }
+        objects_.push_back(
+            spawner("Patrols", kind("fireside"), 0, row_.spread(p["period"]), list, 1));
+        for (int side : {-1, 1})
+            objects_.push_back({{"name", side < 0 ? "PatrolWallLeft" : "PatrolWallRight"},
+                                {"tag", side < 0 ? "divarechap" : "divarerast"},
+                                {"position", vec(2.5f * float(side), 0)},
+                                {"box", triggerBox(0.1f, 20)}});
+    }
+
+    /// Guns above the road that fire bullets down at random moments.
+    void addBullets() {
+        const json& b = row_.raw("bullets");
+        const float scale = 0.5f;
+        json bullet = {{"tag", "enemy"},
+                       {"sprite", sprite(colour(1, 0.2f, 0.2f), 2, 1, 5)},
+                       {"body", movingBody(1, 5)},
+                       {"box", solidBox(2, 1)},
+                       {"behaviours", json::array({{{"type", "Mover"},
+                                                    {"s", -stepFor(b.value("speed", 5.0f), scale)},
+                                                    {"l", 0}}})}};
+        const std::string ref = addTemplate("Bullet", bullet);
+        int i = 0;
+        for (auto& x : b["emitters"])
+            objects_.push_back({{"name", "BulletGun" + std::to_string(++i)},
+                                {"position", vec(x.get<float>() - 0.25f, 6.0f)},
+                                {"scale", scale},
+                                {"behaviours", json::array({{{"type", "instantiatbullet"},
+                                                             {"z", ref},
+                                                             {"l", 0.3f},
+                                                             {"p", row_.whole(b["faces"])}}})}});
+    }
+
+    /// Cones that drift sideways while they come down: touching one costs points.
+    void addDrifters() {
+        const json& d = row_.raw("drifters");
+        json list = json::array();
+        const std::array<std::pair<float, float>, 4> starts{
+            {{-2.0f, 1}, {2.0f, -1}, {-1.0f, 1}, {1.0f, -1}}};
+        for (size_t i = 0; i < starts.size(); ++i) {
+            json cone = {
+                {"name", "Cone"},
+                {"position", vec(starts[i].first, 0)},
+                {"sprite", sprite(colour(1, 0.55f, 0), 0.4f, 0.4f, 3)},
+                {"body", movingBody(1, 5)},
+                {"box", solidBox(0.4f, 0.4f)},
+                {"behaviours",
+                 json::array(
+                     {{{"type", "Moverplanets"}, {"s", starts[i].second * 0.6f / kFrameRate}},
+                      {{"type", "enemy"}, {"buzz", "Player"}, {"xxx", 0.1f}, {"xx", 0.1f}}})}};
+            json row = {{"behaviours",
+                         json::array({{{"type", "Mover"}, {"s", -stepFor(speed_, 1)}, {"l", 0}}})},
+                        {"children", json::array({cone})}};
+            list.push_back(addTemplate("ConeRow" + std::to_string(i + 1), row));
+        }
+        json s = spawner("Cones", kind("fireside"), 0, row_.spread(d["period"]), list, 1);
+        s["position"] = vec(0, kSpawnY + 0.5f);
+        objects_.push_back(s);
+    }
+
+    /// Barriers tagged "rail" that come down faster than the traffic: a crash ends the level,
+    /// and a car they catch is thrown off the road.
+    void addRailBlocks() {
+        const json& r = row_.raw("railBlocks");
+        const SpawnerKind& k = kind("carspawnerenemy");
+        json block = sizedFor(k, kSpawnerScale, 1.3f, 0.3f, colour(0.9f, 0.9f, 0.9f), 3);
+        block["tag"] = "rail";
+        block["body"] = movingBody(200, 5);
+        block["behaviours"] = json::array(
+            {{{"type", "Moveritemsenemy"}, {"s", -stepFor(speed_ * 1.25f, kSpawnerScale)}}});
+        const std::string rail = addTemplate("RailBlock", block);
+        const std::string gem = addTemplate("Gem_carspawnerenemy", gemTemplate(k, kSpawnerScale));
+        int i = 0;
+        for (auto& x : r["lanes"]) {
+            ++i;
+            const float period = row_.spread(r["period"]) * (i == 1 ? 1.0f : 1.3f);
+            objects_.push_back(spawner("RailBlocks" + std::to_string(i), k, x.get<float>(), period,
+                                       json::array({rail, gem})));
+        }
+    }
+
+    /// The crossing at the top of the road: while a new car is still in it, its lane's
+    /// spawner waits.
+    void addRailZone() {
+        objects_.push_back({{"name", "Crossing"},
+                            {"position", vec(0, kSpawnY - 0.6f)},
+                            {"box", triggerBox(5, 1.0f)},
+                            {"behaviours", json::array({{{"type", "rail"},
+                                                         {"insattiatecar1", "Traffic1"},
+                                                         {"insattiatecar2", "Traffic2"},
+                                                         {"insattiatecar3", "Traffic3"}}})}});
+    }
+
+    /// Oil on both road edges beside the car, switched at random: driving into it costs a life.
+    void addSideZones() {
+        for (int side : {-1, 1})
+            objects_.push_back(
+                {{"name", side < 0 ? "OilLeft" : "OilRight"},
+                 {"tag", "leadernumber"},
+                 {"active", false},
+                 {"position", vec(2.15f * float(side), kPlayerY)},
+                 {"sprite", sprite(colour(0.05f, 0.05f, 0.05f, 0.8f), 0.6f, 1.6f, -1)},
+                 {"box", triggerBox(0.6f, 1.6f)}});
+        objects_.push_back({{"name", "OilSwitch"},
+                            {"behaviours", json::array({{{"type", "hold66"},
+                                                         {"swipe", "OilLeft"},
+                                                         {"TouchMe", "OilRight"},
+                                                         {"Timer", 6}}})}});
+    }
+
+    const LevelRow& row_;
+    float speed_, length_;
+    std::string controller_;
+    json objects_ = json::array();
+    json templates_ = json::object();
+};
+
+} // namespace
+
+void writeLevelScenes(const std::filesystem::path& dir, const std::filesystem::path& table) {
+    std::ifstream in(table, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + table.string());
+    const json t = json::parse(in, nullptr, true, true);
+    for (const json& chapter : t["chapters"]) {
+        const int first = chapter["levels"][0].get<int>(), last = chapter["levels"][1].get<int>();
+        for (int n = first; n <= last; ++n) {
+            LevelRow row(t, chapter, n);
+            writeScene(dir, LevelBuilder(row).build());
+        }
+    }
+}
+
 } // namespace lr::gen

@@ -1,0 +1,383 @@
+#include "app/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "app/setup.h"
+#include "core/level_score.h"
+#include "host/game.h"
+#include "player/axis_movement.h"
+
+namespace lr {
+
+namespace {
+
+/// How the player's car is steered, found from the behaviours on it.
+enum class Steering { Finger, Joystick, Axes, Halves, None };
+
+const char* steeringName(Steering s, bool shooter) {
+    switch (s) {
+    case Steering::Finger:
+        return shooter ? "finger+shots" : "finger";
+    case Steering::Joystick:
+        return shooter ? "joystick+shots" : "joystick";
+    case Steering::Axes:
+        return shooter ? "axes+shots" : "axes";
+    case Steering::Halves:
+        return shooter ? "halves+shots" : "halves";
+    case Steering::None:
+        break;
+    }
+    return "none";
+}
+
+/// Something on the road the autopilot cares about: where it is, how big, how it moves.
+struct Thing {
+    vec2 pos, half, vel;
+    float cost; ///< what touching it costs (lethal things cost most); 0 for pickups
+    bool pickup;
+    bool shootable;
+};
+
+constexpr float kLethal = 10000, kCone = 700, kLifeZone = 400, kPickup = 160;
+constexpr float kHorizon = 2.2f, kPlanStep = 1.0f / 30.0f, kRoadHalf = 2.2f, kCandidateStep = 0.1f;
+
+class Autopilot {
+  public:
+    explicit Autopilot(Game& game) : game_(game) {}
+
+    /// Looks at the scene and sets this frame's input.
+    void beforeFrame() {
+        if (!car_ && !findCar()) return;
+        if (game_.time().timeScale != 1) return; // paused: the road stands still, nothing to decide
+        perceive();
+        const float target = chooseTarget();
+        steer(target);
+        if (shooter_) fire();
+    }
+
+    std::string controllerName() const { return steeringName(steering_, shooter_); }
+
+  private:
+    bool findCar() {
+        for (uint32_t i = 0; i < game_.poolSize(); ++i) {
+            const ObjectData& d = game_.dataAt(i);
+            if (!d.alive || d.isTemplate || d.tag != "Buzz") continue;
+            car_ = game_.handle(i);
+            break;
+        }
+        if (!car_) return false;
+        if (car_.behaviour("swipe") || car_.behaviour("DragFingerMove")) {
+            steering_ = Steering::Finger;
+            speed_ = 8;
+        } else if (auto* j = car_.get<Joystick>()) {
+            steering_ = Steering::Joystick;
+            speed_ = 0.5f * j->speed;
+            pointA_ = j->pointA;
+        } else if (auto* a = car_.get<joy>()) {
+            steering_ = Steering::Axes;
+            speed_ = a->speed;
+        } else if (car_.get<Movement>()) {
+            steering_ = Steering::Halves;
+            speed_ = 4;
+        }
+        shooter_ = hasShooter(car_);
+        return true;
+    }
+
+    bool hasShooter(SceneObject o) const {
+        if (o.behaviour("CarControllershooting2")) return true;
+        for (size_t i = 0; i < o.childCount(); ++i)
+            if (hasShooter(o.child(i))) return true;
+        return false;
+    }
+
+    // ---- what is on the road ----
+    void perceive() {
+        things_.clear();
+        const float dt = game_.time().delta;
+        if (seenPos_.size() < game_.poolSize()) {
+            seenPos_.resize(game_.poolSize(), vec2(0));
+            seenGen_.resize(game_.poolSize(), 0);
+            seenFrame_.resize(game_.poolSize(), 0);
+        }
+        ++frame_;
+        for (uint32_t i = 0; i < game_.poolSize(); ++i) {
+            const ObjectData& d = game_.dataAt(i);
+            if (!d.alive || d.isTemplate || d.ui || d.removing || !d.activeInHierarchy ||
+                d.boxes.empty())
+                continue;
+            Thing t{};
+            if (!classify(d, t)) continue;
+            SceneObject o = game_.handle(i);
+            if (!o.boxEnabled(0)) continue;
+            const vec3 p = o.position();
+            t.pos = vec2(p);
+            t.half = halfExtents(o, d.boxes[0].size);
+            const bool seen = seenGen_[i] == d.gen && seenFrame_[i] + 1 == frame_;
+            t.vel = seen && dt > 0 ? (t.pos - seenPos_[i]) / dt : vec2(0, -roadSpeed_);
+            seenPos_[i] = t.pos;
+            seenGen_[i] = d.gen;
+            seenFrame_[i] = frame_;
+            if (seen && t.vel.y < -0.5f && !t.pickup)
+                roadSpeed_ = std::max(roadSpeed_, -t.vel.y * 0.5f);
+            things_.push_back(t);
+        }
+    }
+
+    static bool classify(const ObjectData& d, Thing& t) {
+        if (d.tag == "enemy" || d.tag == "rail") {
+            t.cost = kLethal;
+            t.shootable = d.tag == "enemy";
+            return true;
+        }
+        if (d.tag == "emtiaz") {
+            t.pickup = true;
+            return true;
+        }
+        if (d.tag == "leadernumber") {
+            t.cost = kLifeZone;
+            return true;
+        }
+        for (auto& b : d.behaviours)
+            if (b->type().name == "enemy") {
+                t.cost = kCone;
+                return true;
+            }
+        return false;
+    }
+
+    static vec2 halfExtents(SceneObject o, vec2 size) {
+        const vec3 s = o.lossyScale();
+        const float w = std::abs(size.x * s.x) * 0.5f, h = std::abs(size.y * s.y) * 0.5f;
+        const float a = glm::radians(angleZ(o.rotation()));
+        const float c = std::abs(std::cos(a)), sn = std::abs(std::sin(a));
+        return {c * w + sn * h, sn * w + c * h};
+    }
+
+    // ---- where to go ----
+    float chooseTarget() {
+        const vec2 p = vec2(car_.position());
+        const vec2 half = halfExtents(
+            car_, car_.data()->boxes.empty() ? vec2(0.5f, 0.9f) : car_.data()->boxes[0].size);
+        float best = p.x, bestCost = std::numeric_limits<float>::max();
+        for (float x = -kRoadHalf; x <= kRoadHalf + 1e-4f; x += kCandidateStep) {
+            const float c =
+                pathCost(p, half, x) + 2.0f * std::abs(x - lastTarget_) + 0.3f * std::abs(x);
+            if (c < bestCost) {
+                bestCost = c;
+                best = x;
+            }
+        }
+        lastTarget_ = best;
+        return best;
+    }
+
+    /// Cost of driving from `p` toward x = `goal` over the planning horizon.
+    float pathCost(vec2 p, vec2 half, float goal) {
+        hit_.assign(things_.size(), false);
+        float cost = 0, x = p.x;
+        for (float t = kPlanStep; t <= kHorizon; t += kPlanStep) {
+            const float dx = goal - x;
+            const float v = std::min(speed_, 6.0f * std::abs(dx));
+            x += std::copysign(std::min(std::abs(dx), v * kPlanStep), dx);
+            for (size_t i = 0; i < things_.size(); ++i) {
+                if (hit_[i]) continue;
+                const Thing& th = things_[i];
+                const vec2 q = th.pos + th.vel * t;
+                const float mx = th.pickup ? -0.05f : 0.12f, my = th.pickup ? 0 : 0.2f;
+                if (std::abs(q.x - x) > th.half.x + half.x + mx ||
+                    std::abs(q.y - p.y) > th.half.y + half.y + my)
+                    continue;
+                hit_[i] = true;
+                cost += th.pickup ? -kPickup * (1 - 0.4f * t / kHorizon)
+                                  : th.cost * (1 + 2 * (kHorizon - t) / kHorizon);
+            }
+        }
+        return cost;
+    }
+
+    // ---- the player's hands ----
+    void steer(float target) {
+        Input& in = game_.input();
+        const vec2 p = vec2(car_.position());
+        switch (steering_) {
+        case Steering::Finger: {
+            const vec3 s = game_.worldToScreen({target, p.y, 0});
+            touch(in, 0, {s.x, s.y});
+            break;
+        }
+        case Steering::Joystick: {
+            // The car moves away from the pointer's side of the base point.
+            const float d = std::clamp(-(target - p.x) * 2.0f, -0.5f, 0.5f);
+            const vec3 s = game_.worldToScreen({pointA_.x + d, p.y, 0});
+            if (!pointer_) {
+                in.pointerPress({s.x, s.y});
+                pointer_ = true;
+            } else {
+                in.pointerMove({s.x, s.y});
+            }
+            break;
+        }
+        case Steering::Axes: {
+            const float dx = target - p.x;
+            in.setAxis("Horizontal", std::abs(dx) < 0.06f ? 0.f : (dx > 0 ? 1.f : -1.f));
+            break;
+        }
+        case Steering::Halves:
+            steerByHalves(in, target - p.x, car_.body().velocity().x);
+            break;
+        case Steering::None:
+            break;
+        }
+    }
+
+    /// One finger on the side to push toward; both halves held to coast.
+    void steerByHalves(Input& in, float dx, float vx) {
+        const float want = std::clamp(3.0f * dx, -speed_, speed_);
+        const float w = game_.screenSize().x;
+        if (std::abs(want - vx) < 0.25f) {
+            touch(in, 0, {w * 0.25f, 100});
+            touch(in, 1, {w * 0.75f, 100});
+            return;
+        }
+        touch(in, 0, {want > vx ? w * 0.75f : w * 0.25f, 100});
+        if (second_) {
+            in.touchUp(1, {w * 0.75f, 100});
+            second_ = false;
+        }
+    }
+
+    void touch(Input& in, int id, vec2 at) {
+        bool& down = id == 0 ? first_ : second_;
+        if (!down) {
+            in.touchDown(id, at);
+            down = true;
+        } else {
+            in.touchMove(id, at);
+        }
+    }
+
+    /// Taps "z" when an enemy is ahead in the car's lane.
+    void fire() {
+        Input& in = game_.input();
+        if (keyHeld_) {
+            in.releaseKey("z");
+            keyHeld_ = false;
+        }
+        if (cooldown_ > 0) {
+            --cooldown_;
+            return;
+        }
+        const vec2 p = vec2(car_.position());
+        for (const Thing& t : things_)
+            if (t.shootable && std::abs(t.pos.x - p.x) < t.half.x + 0.2f && t.pos.y > p.y + 0.8f &&
+                t.pos.y < p.y + 6) {
+                in.pressKey("z");
+                keyHeld_ = true;
+                cooldown_ = 12;
+                return;
+            }
+    }
+
+    Game& game_;
+    SceneObject car_;
+    Steering steering_ = Steering::None;
+    bool shooter_ = false;
+    float speed_ = 4;
+    vec2 pointA_{0, 0};
+    float roadSpeed_ = 3;
+    float lastTarget_ = 0;
+    bool first_ = false, second_ = false, pointer_ = false, keyHeld_ = false;
+    int cooldown_ = 0;
+    uint64_t frame_ = 0;
+    std::vector<Thing> things_;
+    std::vector<bool> hit_;
+    std::vector<vec2> seenPos_;
+    std::vector<uint32_t> seenGen_;
+    std::vector<uint64_t> seenFrame_;
+};
+
+/// The level's referee, found once the scene has loaded.
+UIManager* findReferee(Game& game) {
+    for (uint32_t i = 0; i < game.poolSize(); ++i) {
+        const ObjectData& d = game.dataAt(i);
+        if (!d.alive || d.isTemplate) continue;
+        if (auto* u = game.handle(i).get<UIManager>()) return u;
+    }
+    return nullptr;
+}
+
+int starsShown(const UIManager& u) {
+    int n = 0;
+    for (const SceneObject& s : {u.star1, u.star2, u.star3})
+        if (s.activeSelf()) ++n;
+    return n;
+}
+
+} // namespace
+
+PlayResult playLevel(const std::string& level, const std::vector<std::filesystem::path>& sceneDirs,
+                     const AutopilotOptions& options) {
+    GameOptions go;
+    go.seed = options.seed;
+    go.sceneDirs = sceneDirs;
+    go.memoryPrefs = true;
+    Game game(gameRegistry(), go);
+    PlayResult r;
+    r.level = level;
+    if (!game.loadScene(level)) return r;
+    Autopilot pilot(game);
+    UIManager* referee = nullptr;
+    const std::string scene = game.sceneName();
+    while (r.frames < options.maxFrames) {
+        pilot.beforeFrame();
+        game.frame(options.dt);
+        ++r.frames;
+        if (game.sceneName() != scene) break; // a rule left the level
+        if (!referee) referee = findReferee(game);
+        if (!referee) break;
+        const bool won = referee->winner.activeInHierarchy(),
+                   lost = referee->gameover.activeInHierarchy();
+        if (won || lost) {
+            r.won = won && !lost;
+            r.stars = r.won ? starsShown(*referee) : 0;
+            break;
+        }
+    }
+    r.score = game.shared<UIManagerState>().score.get();
+    r.controller = pilot.controllerName();
+    return r;
+}
+
+int playLevels(const std::vector<std::string>& levels,
+               const std::vector<std::filesystem::path>& sceneDirs, std::ostream& out,
+               std::ostream& err) {
+    std::vector<std::string> names = levels;
+    if (names.empty())
+        for (int n = 1; n <= 105; ++n)
+            names.push_back("level" + std::to_string(n));
+    int lost = 0;
+    for (const std::string& name : names) {
+        {
+            GameOptions probe;
+            probe.sceneDirs = sceneDirs;
+            probe.memoryPrefs = true;
+            Game g(gameRegistry(), probe);
+            if (!g.findScene(name)) {
+                err << "lanerush check --play: no scene named \"" << name << "\"\n";
+                return 2;
+            }
+        }
+        const PlayResult r = playLevel(name, sceneDirs);
+        if (!r.won) ++lost;
+        out << r.level << ": " << (r.won ? "won" : "lost") << ", " << r.stars << " star"
+            << (r.stars == 1 ? "" : "s") << ", score " << r.score << ", " << r.frames << " frames, "
+            << r.controller << "\n";
+    }
+    out << names.size() - static_cast<size_t>(lost) << " of " << names.size() << " levels won\n";
+    return lost ? 1 : 0;
+}
+
+} // namespace lr

@@ -1,0 +1,40 @@
+#pragma once
+// `lanerush check --play`: an autopilot that plays level scenes headless through the input a
+// player has (touches, the pointer, the axes, keys) and reports how each level ended. It
+// stands outside the game's rules: it looks at the scene to decide where to steer, but it
+// never writes game state.
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace lr {
+
+/// How a played level ended.
+struct PlayResult {
+    std::string level;
+    bool won = false;
+    int stars = 0;
+    int32_t score = 0;
+    uint64_t frames = 0;
+    std::string controller; ///< the steering the autopilot found on the player's car
+};
+
+struct AutopilotOptions {
+    uint64_t seed = 1;
+    double dt = 1.0 / 60.0;
+    uint64_t maxFrames = 60 * 60 * 5; ///< a level still running after this counts as lost
+};
+
+/// Plays one level (a scene name or file) to its result panel.
+PlayResult playLevel(const std::string& level, const std::vector<std::filesystem::path>& sceneDirs,
+                     const AutopilotOptions& options = {});
+
+/// Plays the named levels ("level1" … "level105" when `levels` is empty) and prints one line
+/// per level. Returns 0 when every level was won, 1 when any was lost, 2 for bad input.
+int playLevels(const std::vector<std::string>& levels,
+               const std::vector<std::filesystem::path>& sceneDirs, std::ostream& out,
+               std::ostream& err);
+
+} // namespace lr
