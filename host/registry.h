@@ -53,6 +53,13 @@ struct OperationInfo {
     std::function<void(Behaviour&)> call;
 };
 
+/// A list field whose rule reads entries up to `count` - 1 (a spawner drawing its template
+/// index in [0, count)): a scene that gives it fewer is worth a `lanerush check` problem.
+struct ListMinimum {
+    std::string field;
+    size_t count;
+};
+
 struct BehaviourType {
     std::string name;
     std::function<std::unique_ptr<Behaviour>()> create;
@@ -61,6 +68,7 @@ struct BehaviourType {
     std::vector<OperationInfo> operations;
     bool listensContacts = false; // declares hitBegin or hitEnd
     bool listensZones = false;    // declares zoneEnter or zoneExit
+    std::vector<ListMinimum> listMinimums; // declared with TypeBuilder::atLeast
     const FieldInfo* field(std::string_view n) const;
     const OperationInfo* operation(std::string_view n) const;
 };
@@ -93,6 +101,12 @@ template <class T> class TypeBuilder {
     template <class F> TypeBuilder& opFn(std::string name, F fn) {
         t_.operations.push_back(
             {std::move(name), [fn](Behaviour& b) { fn(static_cast<T&>(b)); }});
+        return *this;
+    }
+    /// The list field `name` should hold at least `count` entries (see ListMinimum). The rule
+    /// itself must still cope with a shorter list: this only lets the scene checks say so.
+    TypeBuilder& atLeast(std::string name, size_t count) {
+        t_.listMinimums.push_back({std::move(name), count});
         return *this;
     }
 

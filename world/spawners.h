@@ -55,6 +55,7 @@ template <const SpawnerKind& K> class Spawner : public Behaviour {
         if (K.hasSec) t.field("sec", &Spawner::sec);
         if (K.hasZz) t.field("zz", &Spawner::zz);
         t.field("ls", &Spawner::ls).field("delayTimer", &Spawner::delayTimer);
+        t.atLeast(K.listName, static_cast<size_t>(K.indexBound));
     }
     void begin() override { countdown = delayTimer; }
     void tick() override;

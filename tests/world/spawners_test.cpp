@@ -77,6 +77,20 @@ TEST_F(Spawners, EachDeclaresItsOwnFieldsInOrder) {
     }
 }
 
+// The scene checks can then report a list shorter than the index range.
+TEST_F(Spawners, EachDeclaresTheListLengthItsDrawsNeed) {
+    const std::map<std::string, size_t> expected = {{"carspawner", 4},       {"carspawnerbest", 4},
+                                                    {"carspawnerenemy", 2},  {"carspawnergems", 4},
+                                                    {"streetinstantiat", 4}, {"fireinstat", 1},
+                                                    {"fireside", 4}};
+    for (const auto& [type, count] : expected) {
+        const BehaviourType* t = game().registry().find(type);
+        ASSERT_EQ(t->listMinimums.size(), 1u) << type;
+        EXPECT_EQ(t->listMinimums[0].field, listFieldOf(type)) << type;
+        EXPECT_EQ(t->listMinimums[0].count, count) << type;
+    }
+}
+
 TEST_F(Spawners, MaxposDefaultsTo22ExceptForGems) {
     const std::map<std::string, float> expected = {
         {"carspawner", 2.2f},     {"carspawnerbest", 2.2f},   {"carspawnerenemy", 2.2f},
