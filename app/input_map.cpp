@@ -14,8 +14,9 @@ bool contains(const std::vector<int>& v, int x) {
     return std::find(v.begin(), v.end(), x) != v.end();
 }
 
-std::string keyName(SDL_Keycode key) {
-    std::string name = SDL_GetKeyName(key);
+std::string keyName(const SDL_Keysym& key) {
+    std::string name = SDL_GetKeyName(key.sym);
+    if (name.empty()) name = SDL_GetScancodeName(key.scancode);
     for (char& c : name)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return name;
@@ -90,7 +91,7 @@ int InputMapper::fingerId(int64_t sdlId, bool make) {
 
 void InputMapper::handleKey(const SDL_Event& e, bool down) {
     SDL_Keycode k = e.key.keysym.sym;
-    std::string name = keyName(k);
+    std::string name = keyName(e.key.keysym);
     Input& in = game_.input();
     if (down) {
         in.pressKey(name);

@@ -1,0 +1,351 @@
+// The window's input map: SDL events as a window delivers them, turned into the game's touches,
+// pointer, axes, keys and button presses, in a headless game.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "app/input_map.h"
+#include "app/render.h"
+#include "test_support.h"
+
+namespace lr {
+namespace {
+
+using nlohmann::json;
+
+constexpr vec2 kScreen{1080, 1920};
+
+SDL_Event mouseButton(uint32_t type, vec2 window) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = static_cast<int>(window.x);
+    e.button.y = static_cast<int>(window.y);
+    return e;
+}
+SDL_Event mouseMotion(vec2 window) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = static_cast<int>(window.x);
+    e.motion.y = static_cast<int>(window.y);
+    return e;
+}
+SDL_Event finger(uint32_t type, SDL_FingerID id, vec2 share) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = share.x;
+    e.tfinger.y = share.y;
+    return e;
+}
+SDL_Event key(uint32_t type, SDL_Keycode sym, uint8_t repeat = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+    e.key.repeat = repeat;
+    return e;
+}
+
+class InputMapping : public test::GameFixture {
+  protected:
+    void SetUp() override { load({{"name", "input"}, {"objects", json::array()}}); }
+    /// Shows the game's screen in a window of this size.
+    void window(vec2 size) {
+        view_ = letterbox(kScreen, size.x, size.y);
+        map_.setView(view_, size);
+    }
+    /// The window point that shows a game screen point.
+    vec2 at(vec2 screen) const { return view_.toOutput(screen); }
+    void send(const SDL_Event& e) { map_.handle(e); }
+    void click(vec2 screen) {
+        send(mouseButton(SDL_MOUSEBUTTONDOWN, at(screen)));
+        send(mouseButton(SDL_MOUSEBUTTONUP, at(screen)));
+    }
+    /// One frame: the waiting input goes in, the game runs. Returns the input as the frame saw it.
+    void frame() {
+        map_.apply();
+        seen_ = game().input().touches();
+        pointer_ = {game().input().pointerDown(), game().input().pointerHeld(),
+                    game().input().pointerUp()};
+        run();
+    }
+    Input& in() { return game().input(); }
+
+    InputMapper map_{game()};
+    ScreenView view_ = letterbox(kScreen, 540, 960);
+    std::vector<Touch> seen_;
+    struct PointerSeen {
+        bool down = false, held = false, up = false;
+    } pointer_;
+};
+
+TEST_F(InputMapping, TheMouseIsTouchZeroAndThePrimaryPointer) {
+    window({540, 960});
+    send(mouseButton(SDL_MOUSEBUTTONDOWN, at({300, 400})));
+    frame();
+    ASSERT_EQ(seen_.size(), 1u);
+    EXPECT_EQ(seen_[0].id, 0);
+    EXPECT_EQ(seen_[0].phase, TouchPhase::Began);
+    EXPECT_EQ(seen_[0].position, vec2(300, 400));
+    EXPECT_TRUE(pointer_.down && pointer_.held);
+
+    frame();
+    EXPECT_EQ(seen_.at(0).phase, TouchPhase::Stationary);
+    EXPECT_TRUE(!pointer_.down && pointer_.held);
+
+    send(mouseMotion(at({350, 450})));
+    frame();
+    EXPECT_EQ(seen_.at(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(seen_[0].position, vec2(350, 450));
+    EXPECT_EQ(in().pointerPosition(), vec2(350, 450));
+
+    send(mouseButton(SDL_MOUSEBUTTONUP, at({360, 460})));
+    frame();
+    EXPECT_EQ(seen_.at(0).phase, TouchPhase::Ended);
+    EXPECT_TRUE(pointer_.up && !pointer_.held);
+    frame();
+    EXPECT_TRUE(seen_.empty());
+}
+
+TEST_F(InputMapping, AMouseMoveWithoutTheButtonOnlyMovesThePointer) {
+    window({540, 960});
+    send(mouseMotion(at({100, 200})));
+    frame();
+    EXPECT_TRUE(seen_.empty());
+    EXPECT_EQ(in().pointerPosition(), vec2(100, 200));
+    EXPECT_FALSE(pointer_.held);
+}
+
+// A click shorter than a frame still shows its touch beginning, then ending in the next frame.
+TEST_F(InputMapping, AQuickTapIsSeenToBeginThenToEnd) {
+    window({540, 960});
+    click({500, 500});
+    frame();
+    ASSERT_EQ(seen_.size(), 1u);
+    EXPECT_EQ(seen_[0].phase, TouchPhase::Began);
+    EXPECT_TRUE(pointer_.down && !pointer_.up);
+    frame();
+    ASSERT_EQ(seen_.size(), 1u);
+    EXPECT_EQ(seen_[0].phase, TouchPhase::Ended);
+    EXPECT_TRUE(pointer_.up);
+    click({600, 600}); // a second tap right after goes down again only in the next frame
+    send(mouseButton(SDL_MOUSEBUTTONDOWN, at({700, 700})));
+    frame();
+    EXPECT_EQ(seen_.at(0).phase, TouchPhase::Began);
+}
+
+struct LetterboxCase {
+    vec2 window, windowPoint, screenPoint;
+};
+TEST_F(InputMapping, WindowPointsMapThroughTheLetterboxToScreenPixels) {
+    const std::vector<LetterboxCase> cases = {
+        {{540, 960}, {270, 480}, {540, 960}},  {{540, 960}, {0, 0}, {0, 1920}},
+        {{540, 960}, {540, 960}, {1080, 0}},   {{1000, 960}, {230, 0}, {0, 1920}},
+        {{1000, 960}, {500, 480}, {540, 960}}, {{540, 1200}, {0, 120}, {0, 1920}},
+        {{540, 1200}, {270, 600}, {540, 960}}, {{1080, 1920}, {100, 100}, {100, 1820}},
+    };
+    for (auto& c : cases) {
+        window(c.window);
+        send(mouseButton(SDL_MOUSEBUTTONDOWN, c.windowPoint));
+        frame();
+        ASSERT_EQ(seen_.size(), 1u);
+        EXPECT_EQ(seen_[0].position, c.screenPoint) << c.window.x << "x" << c.window.y;
+        send(mouseButton(SDL_MOUSEBUTTONUP, c.windowPoint));
+        frame();
+        frame();
+    }
+}
+
+TEST_F(InputMapping, FingersAreTouchesFromOneTheFirstDrivesThePointer) {
+    window({540, 960});
+    send(finger(SDL_FINGERDOWN, 777, {0.25f, 0.5f}));
+    send(finger(SDL_FINGERDOWN, 901, {0.75f, 0.25f}));
+    frame();
+    ASSERT_EQ(seen_.size(), 2u);
+    EXPECT_EQ(seen_[0].id, 1);
+    EXPECT_EQ(seen_[0].position, vec2(270, 960));
+    EXPECT_EQ(seen_[1].id, 2);
+    EXPECT_EQ(seen_[1].position, vec2(810, 1440));
+    EXPECT_EQ(in().pointerPosition(), vec2(270, 960));
+
+    send(finger(SDL_FINGERMOTION, 901, {0.5f, 0.5f}));
+    send(finger(SDL_FINGERUP, 901, {0.5f, 0.5f}));
+    frame();
+    EXPECT_EQ(seen_.at(1).phase, TouchPhase::Ended);
+    EXPECT_EQ(seen_[1].position, vec2(540, 960));
+    EXPECT_TRUE(in().pointerHeld()); // the second finger does not own the pointer
+    frame();
+    EXPECT_EQ(seen_.size(), 1u);
+
+    send(finger(SDL_FINGERUP, 777, {0.25f, 0.5f}));
+    frame();
+    EXPECT_TRUE(pointer_.up);
+    send(finger(SDL_FINGERDOWN, 555, {0.5f, 0.5f}));
+    frame();
+    ASSERT_EQ(seen_.size(), 1u);
+    EXPECT_EQ(seen_[0].id, 1); // the smallest free number
+}
+
+struct AxisCase {
+    std::vector<SDL_Keycode> held;
+    float horizontal, vertical;
+};
+TEST_F(InputMapping, ArrowsAndWasdFeedTheAxesUntilReleased) {
+    const std::vector<AxisCase> cases = {
+        {{SDLK_LEFT}, -1, 0},
+        {{SDLK_a}, -1, 0},
+        {{SDLK_RIGHT}, 1, 0},
+        {{SDLK_d}, 1, 0},
+        {{SDLK_UP}, 0, 1},
+        {{SDLK_w}, 0, 1},
+        {{SDLK_DOWN}, 0, -1},
+        {{SDLK_s}, 0, -1},
+        {{SDLK_a, SDLK_RIGHT}, 0, 0},
+        {{SDLK_w, SDLK_LEFT}, -1, 1},
+        {{SDLK_LEFT, SDLK_a}, -1, 0},
+    };
+    for (auto& c : cases) {
+        for (SDL_Keycode k : c.held)
+            send(key(SDL_KEYDOWN, k));
+        frame();
+        EXPECT_EQ(in().axis("Horizontal"), c.horizontal) << SDL_GetKeyName(c.held[0]);
+        EXPECT_EQ(in().axis("Vertical"), c.vertical) << SDL_GetKeyName(c.held[0]);
+        for (SDL_Keycode k : c.held)
+            send(key(SDL_KEYUP, k));
+        frame();
+        EXPECT_EQ(in().axis("Horizontal"), 0);
+        EXPECT_EQ(in().axis("Vertical"), 0);
+    }
+}
+
+struct KeyCase {
+    SDL_Keycode sym;
+    const char* name;
+};
+TEST_F(InputMapping, KeysGoByTheirLowerCaseName) {
+    for (auto c : std::vector<KeyCase>{{SDLK_z, "z"},
+                                       {SDLK_d, "d"},
+                                       {SDLK_ESCAPE, "escape"},
+                                       {SDLK_LEFT, "left"},
+                                       {SDLK_SPACE, "space"},
+                                       {SDLK_RETURN, "return"}}) {
+        send(key(SDL_KEYDOWN, c.sym));
+        map_.apply();
+        EXPECT_TRUE(in().keyDown(c.name)) << c.name;
+        EXPECT_TRUE(in().keyHeld(c.name)) << c.name;
+        run();
+        send(key(SDL_KEYDOWN, c.sym, 1)); // the keyboard's own repeat is no new press
+        map_.apply();
+        EXPECT_FALSE(in().keyDown(c.name)) << c.name;
+        send(key(SDL_KEYUP, c.sym));
+        EXPECT_FALSE(in().keyHeld(c.name)) << c.name;
+        run();
+    }
+}
+
+TEST_F(InputMapping, LosingTheFocusLetsGoOfEverything) {
+    window({540, 960});
+    send(mouseButton(SDL_MOUSEBUTTONDOWN, at({300, 300})));
+    send(key(SDL_KEYDOWN, SDLK_LEFT));
+    frame();
+    map_.releaseAll();
+    frame();
+    EXPECT_EQ(seen_.at(0).phase, TouchPhase::Canceled);
+    EXPECT_TRUE(pointer_.up);
+    EXPECT_FALSE(in().keyHeld("left"));
+    EXPECT_EQ(in().axis("Horizontal"), 0);
+}
+
+// ---------------------------------------------------------------- buttons
+
+json button(const std::string& name, vec2 at, json more = json::object()) {
+    json b = {{"name", name},
+              {"position", {at.x, at.y}},
+              {"image", {{"size", {300, 100}}}},
+              {"button", {{"onPress", json::array()}}}};
+    b.update(more);
+    return b;
+}
+json image(const std::string& name, vec2 at, vec2 size, float alpha) {
+    return {{"name", name},
+            {"position", {at.x, at.y}},
+            {"image", {{"size", {size.x, size.y}}, {"colour", {1, 1, 1, alpha}}}}};
+}
+
+class ButtonTaps : public InputMapping {
+  protected:
+    void SetUp() override {
+        json textOnly = {{"name", "Text"},
+                         {"position", {-350, 800}},
+                         {"label", {{"text", "Go"}, {"size", {200, 80}}}},
+                         {"button", {{"onPress", json::array()}}}};
+        json icon = button("Icon", {-300, -800});
+        icon["children"] = {image("Glyph", {0, 0}, {50, 50}, 1)};
+        json canvas = {
+            {"name", "Canvas"},
+            {"ui", true},
+            {"children",
+             {button("Play", {0, 0}), button("Under", {0, 400}), button("Over", {50, 400}),
+              button("Covered", {0, -400}), image("Cover", {0, -400}, {400, 200}, 1),
+              button("Veiled", {0, 800}), image("Veil", {0, 800}, {400, 200}, 0), icon,
+              button("Dead", {300, -800},
+                     {{"button", {{"onPress", json::array()}, {"interactable", false}}}}),
+              button("Hidden", {300, 600}, {{"active", false}}), textOnly}}};
+        load({{"name", "buttons"}, {"objects", {canvas}}});
+        for (const char* name :
+             {"Play", "Under", "Over", "Covered", "Veiled", "Icon", "Dead", "Hidden", "Text"})
+            obj(std::string("Canvas/") + name).button()->listeners.push_back([this, name] {
+                pressed_.push_back(name);
+            });
+        window({540, 960});
+    }
+    static vec2 onCanvas(vec2 canvas) { return canvasToScreen(canvas, kScreen); }
+    std::vector<std::string> pressed_;
+};
+
+struct TapCase {
+    vec2 down, up;
+    std::vector<std::string> pressed;
+};
+TEST_F(ButtonTaps, ATapPressesTheTopmostButtonItBeganAndEndedOn) {
+    const std::vector<TapCase> cases = {
+        {{0, 0}, {0, 0}, {"Play"}},
+        {{140, 40}, {-140, -40}, {"Play"}},     // anywhere on the same button
+        {{0, 0}, {0, 200}, {}},                 // dragged off before lifting
+        {{0, 200}, {0, 0}, {}},                 // began elsewhere
+        {{100, 400}, {100, 400}, {"Over"}},     // the later of two overlapping buttons
+        {{-120, 400}, {-120, 400}, {"Under"}},  // only the lower one is there
+        {{0, -400}, {0, -400}, {}},             // an opaque picture covers it
+        {{0, 800}, {0, 800}, {"Veiled"}},       // a transparent one does not
+        {{-300, -800}, {-300, -800}, {"Icon"}}, // the icon on a button presses the button
+        {{300, -800}, {300, -800}, {}},         // not interactable
+        {{300, 600}, {300, 600}, {}},           // inactive
+        {{-350, 800}, {-350, 800}, {"Text"}},   // a button without picture is its label's box
+    };
+    for (auto& c : cases) {
+        pressed_.clear();
+        send(mouseButton(SDL_MOUSEBUTTONDOWN, at(onCanvas(c.down))));
+        frame();
+        send(mouseButton(SDL_MOUSEBUTTONUP, at(onCanvas(c.up))));
+        frame(); // the press is carried out at the start of the frame of the lift
+        EXPECT_EQ(pressed_, c.pressed)
+            << "down " << c.down.x << "," << c.down.y << " up " << c.up.x << "," << c.up.y;
+    }
+}
+
+TEST_F(ButtonTaps, FingersPressButtonsToo) {
+    vec2 w = at(onCanvas({0, 0})) / vec2(540, 960);
+    send(finger(SDL_FINGERDOWN, 42, w));
+    send(finger(SDL_FINGERUP, 42, w));
+    frame();
+    EXPECT_TRUE(pressed_.empty());
+    frame();
+    EXPECT_EQ(pressed_, std::vector<std::string>{"Play"});
+}
+
+} // namespace
+} // namespace lr
