@@ -193,6 +193,11 @@ std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, std::
     impl->input = std::make_unique<InputMapper>(game);
     impl->audio = std::make_unique<Audio>(assetDirs(game.sceneDirs(), "sounds"), options.audio);
     impl->updateView();
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(impl->renderer, &info);
+    game.log().write(std::string("window: ") + (info.name ? info.name : "?") + " renderer" +
+                     (impl->vsync ? " with vsync" : ", no vsync") +
+                     (impl->audio->isOpen() ? ", sound on" : ", no sound"));
     return std::unique_ptr<PlaySession>(new PlaySession(std::move(impl)));
 }
 

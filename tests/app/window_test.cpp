@@ -1,0 +1,175 @@
+// The real window, driven by synthetic SDL events: a tap on the sound switch, a drag of the
+// car, a resized window, closing. Needs a display: run under Xvfb with
+//   xvfb-run -a build/lanerush_tests --gtest_filter='Window*'
+// and skips itself where there is none.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include "app/play.h"
+#include "app/render.h"
+#include "host/dump.h"
+#include "host/game.h"
+
+namespace lr {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr double kFrame = 1.0 / 60;
+
+// The camera shows 10 world units of height: 192 screen pixels per unit.
+json windowScene() {
+    json soundSwitch = {{"name", "Sound"},
+                        {"position", {0, -700}},
+                        {"image", {{"picture", "sound_on"}, {"size", {160, 160}}}},
+                        {"button",
+                         {{"onPress",
+                           {{{"target", "Canvas/Sound"},
+                             {"behaviour", "Uimanagerquorvel"},
+                             {"op", "musicbtnon1"}}}}}},
+                        {"behaviours",
+                         {{{"type", "Uimanagerquorvel"},
+                           {"musicbtn1", "."},
+                           {"music1", "sound_on"},
+                           {"music2", "sound_off"}}}}};
+    json car = {{"name", "Car"},
+                {"position", {0, 0, 0}},
+                {"sprite", {{"picture", "car1"}, {"size", {0.5, 1}}}},
+                {"body", {{"type", "dynamic"}, {"gravityScale", 0}}},
+                {"box", {{"size", {0.5, 1}}}},
+                {"behaviours", {{{"type", "DragFingerMove"}, {"moveSpeed", 10}}}}};
+    return {{"name", "window"},
+            {"objects",
+             {{{"name", "Camera"}, {"position", {0, 0, -10}}, {"camera", {{"size", 5}}}},
+              car,
+              {{"name", "Canvas"}, {"ui", true}, {"children", {soundSwitch}}}}}};
+}
+
+json objectIn(const json& dump, const std::string& path) {
+    for (auto& o : dump["objects"])
+        if (o["path"] == path) return o;
+    return json::object();
+}
+
+class Window : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char* x = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if ((!x || !*x) && (!wayland || !*wayland))
+            GTEST_SKIP() << "no display (run under xvfb-run)";
+        dir_ = fs::temp_directory_path() / ("lanerush-window-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        std::ofstream(dir_ / "window.json") << windowScene().dump();
+        PlayOptions o;
+        o.scene = (dir_ / "window.json").string();
+        o.sceneDirs = {fs::path(LANERUSH_SOURCE_DIR) / "scenes"};
+        o.memoryPrefs = true;
+        o.audio = false;
+        std::string error;
+        session_ = PlaySession::open(o, &error);
+        ASSERT_TRUE(session_) << error;
+    }
+    void TearDown() override {
+        session_.reset();
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
+    bool frames(int n) {
+        bool open = true;
+        for (int i = 0; i < n && open; ++i)
+            open = session_->step(kFrame);
+        return open;
+    }
+    void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+    void mouse(uint32_t type, vec2 screen) {
+        vec2 w = session_->windowPointOf(screen);
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.windowID = session_->windowId();
+            e.motion.x = static_cast<int>(w.x);
+            e.motion.y = static_cast<int>(w.y);
+            e.motion.state = SDL_BUTTON_LMASK;
+        } else {
+            e.button.windowID = session_->windowId();
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = static_cast<int>(w.x);
+            e.button.y = static_cast<int>(w.y);
+        }
+        push(e);
+    }
+    void tap(vec2 screen) {
+        mouse(SDL_MOUSEBUTTONDOWN, screen);
+        frames(1);
+        mouse(SDL_MOUSEBUTTONUP, screen);
+        frames(2);
+    }
+    json dump() { return dumpState(session_->game()); }
+    vec2 switchOnScreen() { return canvasToScreen({0, -700}, session_->game().screenSize()); }
+
+    fs::path dir_;
+    std::unique_ptr<PlaySession> session_;
+};
+
+TEST_F(Window, ATapOnTheSoundSwitchMutesTheGame) {
+    ASSERT_TRUE(frames(3));
+    EXPECT_EQ(dump()["listenerVolume"], 0.5);
+    tap(switchOnScreen());
+    json d = dump();
+    EXPECT_EQ(d["listenerVolume"], 0.0);
+    EXPECT_EQ(objectIn(d, "Canvas/Sound")["image"]["picture"], "sound_off");
+    tap(switchOnScreen());
+    EXPECT_EQ(dump()["listenerVolume"], 0.5);
+}
+
+TEST_F(Window, ADragMovesTheCarUnderTheFinger) {
+    ASSERT_TRUE(frames(2));
+    Game& g = session_->game();
+    auto screenOf = [&](float x) {
+        vec3 s = g.worldToScreen({x, 0, 0});
+        return vec2{s.x, s.y};
+    };
+    mouse(SDL_MOUSEBUTTONDOWN, screenOf(0));
+    frames(1);
+    for (int i = 1; i <= 10; ++i) {
+        mouse(SDL_MOUSEMOTION, screenOf(0.2f * static_cast<float>(i)));
+        frames(1);
+    }
+    frames(60);
+    float x = objectIn(dump(), "Car")["position"][0];
+    EXPECT_NEAR(x, 2.0f, 0.1f);
+    mouse(SDL_MOUSEBUTTONUP, screenOf(2));
+    frames(2);
+    EXPECT_EQ(objectIn(dump(), "Car")["velocity"][0], 0.0);
+}
+
+TEST_F(Window, AResizedWindowKeepsTheGameLetterboxedAndTappable) {
+    SDL_SetWindowSize(SDL_GetWindowFromID(session_->windowId()), 1000, 600);
+    ASSERT_TRUE(frames(3));
+    vec2 w = session_->windowPointOf({0, 1920});
+    vec2 far = session_->windowPointOf({1080, 0});
+    EXPECT_NEAR(far.y - w.y, 600, 1); // the full height, bars left and right
+    EXPECT_GT(w.x, 100);
+    tap(switchOnScreen());
+    EXPECT_EQ(dump()["listenerVolume"], 0.0);
+}
+
+TEST_F(Window, ClosingTheWindowEndsThePlay) {
+    ASSERT_TRUE(frames(1));
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    push(e);
+    EXPECT_FALSE(session_->step(kFrame));
+}
+
+} // namespace
+} // namespace lr
