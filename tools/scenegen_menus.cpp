@@ -196,7 +196,7 @@ bool gated(int n) { return n >= keys::kFirstGatedLevel && n <= keys::kLastGatedL
 Json levelButton(int n, double x, double y) {
     Json b = button("Level" + num(n), x, y, kCellW, kCellH, kBlue, num(n), Json::array(), 64);
     Json lock = image("Lock", 0, 0, kCellW, kCellH, kShade);
-    addChild(lock, image("Padlock", 0, 10, 70, 70, kWhite, "lock"));
+    addChild(lock, image("Padlock", -88, 42, 48, 48, kWhite, "lock"));
     addChild(lock, label("Text", 0, -48, "LOCKED", 24, kCellW, kGold));
     addChild(b, std::move(lock));
     return b;

@@ -4,6 +4,7 @@
 #include <regex>
 #include <string>
 
+#include "app/render.h"
 #include "core/progress_keys.h"
 #include "menus/car_select.h"
 #include "refill/refill_gates.h"
@@ -24,14 +25,19 @@ class MenuScenesTest : public GameFixture {
         loadNamed(kScenes + "main_level.json");
         run(1, kDt);
     }
-    void press(const std::string& path, int frames = 1) {
-        ASSERT_TRUE(obj(path)) << path;
-        game().queueButtonPress(obj(path));
+    /// Clicks the middle of a button as the mouse would: the button must be the one the
+    /// window finds under the pointer there (nothing covers it), then it is pressed.
+    void click(const std::string& path, int frames = 1) {
+        SceneObject b = obj(path);
+        ASSERT_TRUE(b) << path;
+        vec2 at = canvasToScreen(vec2(b.position()), game().screenSize());
+        ASSERT_EQ(buttonAt(game(), at), b) << path << " is covered or not a button";
+        game().queueButtonPress(b);
         run(frames, kDt);
     }
     void openGroup(int group) {
-        press("Canvas/Home/PlayButton");
-        press("Canvas/Levels/GroupButton" + std::to_string(group));
+        click("Canvas/Home/PlayButton");
+        click("Canvas/Levels/GroupButton" + std::to_string(group));
     }
     bool shown(const std::string& path) { return obj(path).activeInHierarchy(); }
     std::string text(const std::string& path) { return obj(path).label()->text; }
@@ -56,9 +62,9 @@ TEST_F(MenuScenesTest, AFreshBoardOpensLevelOneOnly) {
     openGroup(1);
     EXPECT_FALSE(shown(kPage1 + "Level1/Lock"));
     EXPECT_TRUE(shown(kPage1 + "Level2/Lock"));
-    press(kPage1 + "Level2");
+    click(kPage1 + "Level2");
     EXPECT_EQ(game().sceneName(), "main_level");
-    press(kPage1 + "Level1");
+    click(kPage1 + "Level1");
     if (game().findScene(keys::level(1)))
         EXPECT_EQ(game().sceneName(), keys::level(1));
     else
@@ -79,19 +85,21 @@ TEST_F(MenuScenesTest, ALevelUnlockedElsewhereLosesItsLockWhenTheMenuComesBack) 
 struct GateCase {
     int group;
     int level;
-    std::string page;
+    int page;
 };
 void PrintTo(const GateCase& c, std::ostream* os) { *os << "gate " << c.level; }
 class MenuScenesGateTest : public MenuScenesTest, public ::testing::WithParamInterface<GateCase> {};
 
 TEST_P(MenuScenesGateTest, OpenShowsTheCountdownAndAClaimAfterItRunsOut) {
     const GateCase& c = GetParam();
-    const std::string gate = "Canvas/Levels/Group" + std::to_string(c.group) + "/Strip/" + c.page +
-                             "/Gate" + std::to_string(c.level);
+    const std::string strip = "Canvas/Levels/Group" + std::to_string(c.group) + "/Strip/Page";
+    const std::string gate = strip + std::to_string(c.page) + "/Gate" + std::to_string(c.level);
     startMenu();
     openGroup(c.group);
+    for (int p = 1; p < c.page; ++p)
+        click(strip + std::to_string(p) + "/Next", 120);
     EXPECT_FALSE(shown("Canvas/RefillPanel"));
-    press(gate + "/Refill", 3);
+    click(gate + "/Refill", 3);
     EXPECT_TRUE(shown("Canvas/RefillPanel"));
     EXPECT_TRUE(std::regex_match(text("Canvas/RefillPanel/Countdown"), std::regex("44:5\\d")))
         << text("Canvas/RefillPanel/Countdown");
@@ -100,20 +108,20 @@ TEST_P(MenuScenesGateTest, OpenShowsTheCountdownAndAClaimAfterItRunsOut) {
     EXPECT_EQ(text("Canvas/RefillPanel/Countdown"), " 00 :00");
     ASSERT_TRUE(shown(gate + "/Claim"));
     EXPECT_FALSE(shown(gate + "/Refill"));
-    press(gate + "/Claim");
+    click(gate + "/Claim");
     EXPECT_EQ(game().plainPrefs().getInt(keys::gate(c.level)), c.level);
     EXPECT_FALSE(obj(gate));
 }
 
 INSTANTIATE_TEST_SUITE_P(Gates, MenuScenesGateTest,
-                         ::testing::Values(GateCase{1, 9, "Page1"}, GateCase{1, 17, "Page2"},
-                                           GateCase{2, 40, "Page1"}, GateCase{2, 52, "Page2"}));
+                         ::testing::Values(GateCase{1, 9, 1}, GateCase{1, 17, 2},
+                                           GateCase{2, 40, 1}, GateCase{2, 52, 2}));
 
 TEST_F(MenuScenesTest, ClosingTheRefillPanelHoldsTheCountdownAndShutsTheGate) {
     startMenu();
     openGroup(1);
-    press(kPage1 + "Gate12/Block", 120);
-    press("Canvas/RefillPanel/CloseButton", 2);
+    click(kPage1 + "Gate12/Block", 120);
+    click("Canvas/RefillPanel/CloseButton", 2);
     EXPECT_FALSE(shown("Canvas/RefillPanel"));
     EXPECT_EQ(game().shared<openclosesdState>().sd, 1);
     EXPECT_FLOAT_EQ(game().shared<Timer15State>().mins3, float(keys::kRefillSeconds));
@@ -125,22 +133,23 @@ TEST_F(MenuScenesTest, TheSoundButtonMutesAndUnmutes) {
     startMenu();
     EXPECT_FLOAT_EQ(game().listenerVolume, 0.5f);
     const std::string sound = "Canvas/Home/DrawerDock/Drawer/SoundButton";
-    press(sound);
+    click("Canvas/Home/DrawerDock/Drawer/Handle", 60); // the drawer rises into view
+    click(sound);
     EXPECT_FLOAT_EQ(game().listenerVolume, 0.0f);
     EXPECT_EQ(game().plainPrefs().getInt(keys::kMusicOff), 1);
     EXPECT_EQ(obj(sound).image()->picture, "sound_off");
-    press(sound);
+    click(sound);
     EXPECT_FLOAT_EQ(game().listenerVolume, 0.5f);
     EXPECT_EQ(game().plainPrefs().getInt(keys::kMusicOff), 0);
 }
 
 TEST_F(MenuScenesTest, PauseHoldsTheGameUntilResume) {
     startMenu();
-    press("Canvas/PauseButton", 2);
+    click("Canvas/PauseButton", 2);
     EXPECT_TRUE(shown("Canvas/PausePanel"));
     EXPECT_FALSE(shown("Canvas/PauseButton"));
     EXPECT_EQ(game().time().timeScale, 0.0f);
-    press("Canvas/PausePanel/ResumeButton");
+    click("Canvas/PausePanel/ResumeButton");
     EXPECT_FALSE(shown("Canvas/PausePanel"));
     EXPECT_EQ(game().time().timeScale, 1.0f);
 }
@@ -159,12 +168,12 @@ TEST_P(MenuScenesGarageTest, ChoosingACarStoresItAndDoneAppliesItsSpeed) {
     const CarCase& c = GetParam();
     const std::string car = std::to_string(c.button);
     startMenu();
-    press("Canvas/Home/CarsButton");
+    click("Canvas/Home/CarsButton");
     EXPECT_TRUE(shown("Canvas/CarScreen"));
-    press("Canvas/CarScreen/Choose/Choose" + car, 2);
+    click("Canvas/CarScreen/Choose/Choose" + car, 2);
     EXPECT_EQ(game().securePrefs().getInt(keys::kCar), c.button - 1);
     EXPECT_TRUE(shown("Canvas/CarScreen/Turntable/Car" + car));
-    press("Canvas/CarScreen/DoneButton", 2);
+    click("Canvas/CarScreen/DoneButton", 2);
     EXPECT_EQ(game().sceneName(), "main_level");
     EXPECT_EQ(game().shared<SelectcarsState>().i, c.button - 1);
     EXPECT_FLOAT_EQ(game().shared<Moveritems2State>().s, c.step);
