@@ -33,6 +33,15 @@ bool isTouchList(const json& j, bool needPos) {
     }
     return true;
 }
+bool isTouchUpList(const json& j) {
+    if (!j.is_array()) return false;
+    for (auto& t : j) {
+        if (!t.is_object() || !t.contains("id") || !t["id"].is_number_integer()) return false;
+        if (t.contains("x") != t.contains("y")) return false;
+        if (t.contains("x") && !(t["x"].is_number() && t["y"].is_number())) return false;
+    }
+    return true;
+}
 bool isStringList(const json& j) {
     if (!j.is_array()) return false;
     for (auto& s : j)
@@ -46,8 +55,10 @@ std::string checkAction(const json& a) {
         return "needs \"frame\": a frame number from 1";
     for (auto& [k, v] : a.items()) {
         if (!kActionKeys.count(k)) return "unknown key \"" + k + "\"";
-        if ((k == "touchDown" || k == "touchMove" || k == "touchUp") && !isTouchList(v, true))
+        if ((k == "touchDown" || k == "touchMove") && !isTouchList(v, true))
             return k + " must be a list of {\"id\", \"x\", \"y\"}";
+        if (k == "touchUp" && !isTouchUpList(v))
+            return "touchUp must be a list of {\"id\"} (with \"x\" and \"y\" if the finger moved)";
         if (k == "touchCancel" && !isTouchList(v, false)) return "touchCancel must be a list of touch ids";
         if ((k == "pointerDown" || k == "pointerMove" || k == "pointerUp") && !isPoint(v))
             return k + " must be [x, y]";
