@@ -80,7 +80,8 @@ class Autopilot {
             speed_ = a->speed;
         } else if (car_.get<Movement>()) {
             steering_ = Steering::Halves;
-            speed_ = 4;
+            speed_ = 5;
+            accel_ = 30;
         }
         shooter_ = hasShooter(car_);
         return true;
@@ -177,11 +178,13 @@ class Autopilot {
     /// Cost of driving from `p` toward x = `goal` over the planning horizon.
     float pathCost(vec2 p, vec2 half, float goal) {
         hit_.assign(things_.size(), false);
-        float cost = 0, x = p.x;
+        float cost = 0, x = p.x, v = car_.body().velocity().x;
         for (float t = kPlanStep; t <= kHorizon; t += kPlanStep) {
-            const float dx = goal - x;
-            const float v = std::min(speed_, 6.0f * std::abs(dx));
-            x += std::copysign(std::min(std::abs(dx), v * kPlanStep), dx);
+            // The car speeds up toward a speed that shrinks near the goal, as fast as its
+            // steering lets it.
+            const float want = std::clamp(6.0f * (goal - x), -speed_, speed_);
+            v += std::clamp(want - v, -accel_ * kPlanStep, accel_ * kPlanStep);
+            x += v * kPlanStep;
             for (size_t i = 0; i < things_.size(); ++i) {
                 if (hit_[i]) continue;
                 const Thing& th = things_[i];
@@ -286,6 +289,7 @@ class Autopilot {
     Steering steering_ = Steering::None;
     bool shooter_ = false;
     float speed_ = 4;
+    float accel_ = 1000; ///< units/s² the steering can change the car's sideways speed by
     vec2 pointA_{0, 0};
     float roadSpeed_ = 3;
     float lastTarget_ = 0;
@@ -374,7 +378,7 @@ int playLevels(const std::vector<std::string>& levels,
         if (!r.won) ++lost;
         out << r.level << ": " << (r.won ? "won" : "lost") << ", " << r.stars << " star"
             << (r.stars == 1 ? "" : "s") << ", score " << r.score << ", " << r.frames << " frames, "
-            << r.controller << "\n";
+            << r.controller << std::endl;
     }
     out << names.size() - static_cast<size_t>(lost) << " of " << names.size() << " levels won\n";
     return lost ? 1 : 0;

@@ -427,9 +427,9 @@ class LevelBuilder {
         else if (c == "joy")
             behaviours.push_back({{"type", "joy"}, {"speed", 4.5f}});
         else if (c == "Movement") {
-            // A heavy car pushed by screen halves: about 20 units/s² and 5 units/s at most.
-            behaviours.push_back({{"type", "Movement"}, {"moveSpeed", 1.2e6f}, {"character", "."}});
-            damping = 4;
+            // A heavy car pushed by screen halves: about 40 units/s² and 6.7 units/s at most.
+            behaviours.push_back({{"type", "Movement"}, {"moveSpeed", 2.4e6f}, {"character", "."}});
+            damping = 6;
         } else if (c == "Joystick") {
             behaviours.push_back({{"type", "Joystick"},
                                   {"player", "."},
@@ -583,8 +583,6 @@ class LevelBuilder {
                               {"tag", "insattiatecar" + std::to_string(lane)},
                               {"body", movingBody(0.01f)},
                               {"box", triggerBox(0.2f, 0.2f)}}});
-        } else if (speed_ * 5 > 14.5f) {
-            behaviours.push_back({{"type", "Mover"}, {"s", step}, {"l", 0}});
         } else {
             behaviours.push_back({{"type", "Moveritems"}, {"s", step}});
         }
@@ -634,19 +632,23 @@ class LevelBuilder {
                 {"behaviours", json::array({b})}};
     }
 
+    /// Traffic lanes share one period; each lane's spawner sits a little higher than the one
+    /// before it in the lane order, so the lanes' cars come down staggered and a way through
+    /// stays open (a patrol row, when the level has one, takes the last place in the order).
     void addTraffic() {
         const json& tr = row_.raw("traffic");
         const SpawnerKind& k = kind(tr["spawner"].get<std::string>());
         const bool rails = tr.value("rails", false);
         const int lanes = row_.whole(tr["lanes"]);
-        const float period = row_.spread(tr["period"]);
+        period_ = row_.spread(tr["period"]);
+        slots_ = lanes + (row_.has("patrol") ? 1 : 0);
         const json& laneX = row_.raw("lanes");
-        const json& stretch = row_.raw("lanePeriods");
         const std::array<json, 4> colours{colour(0.95f, 0.6f, 0.1f), colour(0.3f, 0.3f, 0.95f),
                                           colour(0.6f, 0.2f, 0.7f), colour(0.1f, 0.7f, 0.6f)};
         // Fewer lanes use the middle ones first; rail levels keep three evenly spread lanes.
         static const std::array<std::array<int, 4>, 5> order{
             {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 2, 0, 0}, {0, 1, 3, 0}, {0, 1, 2, 3}}};
+        static const std::array<int, 4> slotOf{0, 2, 1, 3};
         for (int i = 0; i < lanes; ++i) {
             const int lane = rails ? i : order[size_t(lanes)][size_t(i)];
             const float x = rails ? -1.6f + 1.6f * float(i) : laneX[size_t(lane)].get<float>();
@@ -654,18 +656,22 @@ class LevelBuilder {
             for (int t = 0; t < 4; ++t) {
                 const bool gem = std::string(k.name) == "carspawnerbest" && t == 3;
                 const std::string name =
-                    std::string(gem ? "Gem_" : "Car") +
-                    (gem ? k.name : std::to_string(i + 1) + char('A' + t) + "_" + k.name);
+                    gem ? std::string("Gem_") + k.name
+                        : "Car" + std::to_string(i + 1) + char('A' + t) + "_" + k.name;
                 if (!templates_.contains(name))
                     templates_[name] = gem ? gemTemplate(k, kSpawnerScale)
                                            : carTemplate(k, colours[size_t(t)], i + 1, rails);
                 list.push_back("@" + name);
             }
-            objects_.push_back(spawner("Traffic" + std::to_string(i + 1), k, x,
-                                       period * stretch[size_t(i)].get<float>(), list));
+            json s = spawner("Traffic" + std::to_string(i + 1), k, x, period_, list);
+            s["position"] = vec(x, kSpawnY + staggered(lanes == 4 ? slotOf[size_t(i)] : i));
+            objects_.push_back(s);
         }
         if (rails) addRailZone();
     }
+
+    /// How much higher than the first lane a spawner in place `slot` of the lane order sits.
+    float staggered(int slot) const { return period_ * speed_ * float(slot) / float(slots_); }
 
     void addGems() {
         const json& g = row_.raw("gems");
@@ -774,8 +780,9 @@ class LevelBuilder {
                         {"children", json::array({w})}};
             list.push_back(addTemplate("PatrolRow" + std::to_string(i + 1), row));
         }
-        objects_.push_back(
-            spawner("Patrols", kind("fireside"), 0, row_.spread(p["period"]), list, 1));
+        json patrols = spawner("Patrols", kind("fireside"), 0, period_, list, 1);
+        patrols["position"] = vec(0, kSpawnY + staggered(slots_ - 1));
+        objects_.push_back(patrols);
         for (int side : {-1, 1})
             objects_.push_back({{"name", side < 0 ? "PatrolWallLeft" : "PatrolWallRight"},
                                 {"tag", side < 0 ? "divarechap" : "divarerast"},
@@ -885,6 +892,8 @@ class LevelBuilder {
 
     const LevelRow& row_;
     float speed_, length_;
+    float period_ = 3;
+    int slots_ = 1;
     std::string controller_;
     json objects_ = json::array();
     json templates_ = json::object();
