@@ -85,6 +85,20 @@ void addBehaviour(Json& o, const std::string& type, Json fields = Json::object()
     b.update(fields);
     o["behaviours"].push_back(std::move(b));
 }
+using BehaviourList = std::initializer_list<std::pair<const char*, Json>>;
+/// A list of behaviours, each a type and its designer fields.
+Json behaviours(BehaviourList list) {
+    Json o = Json::object();
+    for (auto& [type, fields] : list)
+        addBehaviour(o, type, fields);
+    return o["behaviours"];
+}
+/// An object that only carries behaviours.
+Json carrier(const std::string& name, BehaviourList list) {
+    Json o = named(name);
+    o["behaviours"] = behaviours(list);
+    return o;
+}
 Json image(const std::string& name, double x, double y, double w, double h, const Rgba& c,
            const std::string& picture = "") {
     Json o = node(name, x, y);
@@ -139,18 +153,24 @@ struct BoardGroup {
     double stripX;
     std::vector<double> pageX;
     std::vector<PageLink> links;
+    Json sliders; // the strip's behaviours
+    bool anchor;  // an "Anchor" beside the strip, where it starts
 };
 
 std::vector<BoardGroup> boardGroups() {
+    const std::string anchor = kLevels + "/Group1/Anchor";
+    const std::string group2 = kLevels + "/Group2/Strip";
     return {
-        // slidepp moves left to page 2 (flag 3: it stops at about -1367); slideppb jumps back to
-        // the
-        // anchor, its start and end being the one object.
+        // slidepp moves left to page 2 (flag 3 stops at about -1367); slideppb puts the strip
+        // back on the anchor, which is both its start and its end.
         {"ROAD 1  -  LEVELS 1 TO 30",
          1,
          0,
          {0, 1367},
-         {{1, "Next", "NEXT >", 320, "slidepp", 3}, {2, "First", "<< FIRST", -320, "slideppb", 1}}},
+         {{1, "Next", "NEXT >", 320, "slidepp", 3}, {2, "First", "<< FIRST", -320, "slideppb", 1}},
+         behaviours({{"slidepp", {{"zz", 0}}},
+                     {"slideppb", {{"zz", 100}, {"start", anchor}, {"end", anchor}, {"u", 1}}}}),
+         true},
         // slideper moves one frame's worth per press: 1000 x zz 60 x 1/60 s = one page.
         {"CITY  -  LEVELS 31 TO 75",
          31,
@@ -159,35 +179,20 @@ std::vector<BoardGroup> boardGroups() {
          {{1, "Next", "NEXT >", 320, "slideper", 1},
           {2, "Prev", "< PREV", -320, "slideper", 2},
           {2, "Next", "NEXT >", 320, "slideper", 1},
-          {3, "Prev", "< PREV", -320, "slideper", 2}}},
+          {3, "Prev", "< PREV", -320, "slideper", 2}},
+         behaviours(
+             {{"slideper",
+               {{"zz", 60}, {"menusss1", group2 + "/Page1"}, {"menusss2", group2 + "/Page3"}}}}),
+         false},
         // slidechap steps right by 25 until it reaches -1815; slidepp moves back to -2912.
         {"HIGHWAY  -  LEVELS 76 TO 105",
          76,
          -2912,
          {2912, 1812},
-         {{1, "Next", "NEXT >", 320, "slidechap", 4}, {2, "Prev", "< PREV", -320, "slidepp", 5}}},
+         {{1, "Next", "NEXT >", 320, "slidechap", 4}, {2, "Prev", "< PREV", -320, "slidepp", 5}},
+         behaviours({{"slidechap", {{"zz", 25}}}, {"slidepp", {{"zz", 0}}}}),
+         false},
     };
-}
-
-Json stripSliders(size_t group, const std::string& groupPath) {
-    Json strip = Json::object();
-    if (group == 0) {
-        addBehaviour(strip, "slidepp", {{"zz", 0}});
-        addBehaviour(strip, "slideppb",
-                     {{"zz", 100},
-                      {"start", groupPath + "/Anchor"},
-                      {"end", groupPath + "/Anchor"},
-                      {"u", 1}});
-    } else if (group == 1) {
-        addBehaviour(strip, "slideper",
-                     {{"zz", 60},
-                      {"menusss1", groupPath + "/Strip/Page1"},
-                      {"menusss2", groupPath + "/Strip/Page3"}});
-    } else {
-        addBehaviour(strip, "slidechap", {{"zz", 25}});
-        addBehaviour(strip, "slidepp", {{"zz", 0}});
-    }
-    return strip["behaviours"];
 }
 
 bool gated(int n) { return n >= keys::kFirstGatedLevel && n <= keys::kLastGatedLevel; }
@@ -256,9 +261,9 @@ Json boardGroup(size_t index, const BoardGroup& g, BoardPaths& paths) {
     const std::string path = kLevels + "/Group" + num(int(index) + 1);
     Json group = hidden(node("Group" + num(int(index) + 1), 0, 0));
     addChild(group, label("Title", 120, 470, g.title, 40, 700, kGold));
-    if (index == 0) addChild(group, node("Anchor", g.stripX, 0));
+    if (g.anchor) addChild(group, node("Anchor", g.stripX, 0));
     Json strip = node("Strip", g.stripX, 0);
-    strip["behaviours"] = stripSliders(index, path);
+    strip["behaviours"] = g.sliders;
     for (int p = 1; p <= int(g.pageX.size()); ++p)
         addChild(strip, page(g, p, path + "/Strip", paths));
     addChild(group, std::move(strip));
@@ -447,10 +452,11 @@ Json eraseConfirm() {
     return c;
 }
 
+// The colours of the car pictures, so that each choose button matches its car.
 constexpr std::array<Rgba, 6> kCarColours{{{0.95, 0.3, 0.3, 1},
                                            {0.3, 0.55, 1, 1},
-                                           {1, 0.85, 0.25, 1},
                                            {0.35, 0.85, 0.4, 1},
+                                           {1, 0.85, 0.25, 1},
                                            {0.75, 0.4, 0.95, 1},
                                            {1, 0.6, 0.2, 1}}};
 // How each car feels on the road, from its step (car 3 is the fastest, car 1 the calmest).
@@ -465,8 +471,7 @@ Json carScreen() {
     Json table = node("Turntable", 0, 420);
     addBehaviour(table, "rotaratecs", {{"turn", 30}});
     for (int k = 1; k <= 6; ++k)
-        addChild(table,
-                 image("Car" + num(k), 0, 0, 220, 380, kCarColours[size_t(k - 1)], "car" + num(k)));
+        addChild(table, image("Car" + num(k), 0, 0, 220, 380, kWhite, "car" + num(k)));
     addChild(s, std::move(table));
     Json badges = node("Badges", 0, 120);
     for (int k = 1; k <= 6; ++k)
@@ -545,81 +550,71 @@ Json boardControllers(const BoardPaths& paths) {
     return board;
 }
 
-Json controllers(const BoardPaths& paths) {
-    Json m = named(kMenus);
-    Json chapters = named("Chapters");
-    addBehaviour(chapters, "main_menu_asli",
-                 {{"chapter1", kHome},
-                  {"chapter2", kLevels},
-                  {"main_chapter", "Canvas"},
-                  {"panel", kHome + "/Banner"}});
-    addBehaviour(chapters, "menu_mainlevel",
-                 {{"levels1", kLevels + "/Group1"},
-                  {"levels2", kLevels + "/Group2"},
-                  {"levels3", kLevels + "/Group3"},
-                  {"btn1", kLevels + "/GroupButton1"},
-                  {"btn2", kLevels + "/GroupButton2"},
-                  {"btn3", kLevels + "/GroupButton3"},
-                  {"panel", kLevels + "/GroupBar"}});
-    addChild(m, std::move(chapters));
-    addChild(m, boardControllers(paths));
-    Json refill = named("Refill");
-    addBehaviour(refill, "Timer15", {{"timerText", kRefillPanel + "/Countdown"}});
-    addBehaviour(refill, "openclosesd", {{"main", kRefillPanel}});
-    // The score of the last level played is judged here, against the prize windows.
-    addBehaviour(refill, "awards", {{"texts", kNotice + "/Text"}, {"sn", kNotice}, {"sec", 4}});
-    addChild(m, std::move(refill));
-    Json garage = named("Garage");
+Json garageController() {
     Json cars = Json::object();
     for (int k = 1; k <= 6; ++k)
         cars["car" + num(k)] = kCarScreen + "/Turntable/Car" + num(k);
     for (int k = 1; k <= 6; ++k)
         cars["btn" + num(k)] = kCarScreen + "/Badges/Badge" + num(k);
-    addBehaviour(garage, "Selectcars", cars);
-    addBehaviour(garage, "Selectcars5");
-    addBehaviour(garage, "menuselectcar",
-                 {{"pausebtn", kHome + "/CarsButton"},
-                  {"Playbtn", kCarScreen + "/DoneButton"},
-                  {"panel", kCarScreen}});
-    addChild(m, std::move(garage));
-    Json sound = named("Sound");
-    addBehaviour(sound, "Uimanagerquorvel",
-                 {{"volumeAudio", "Music"},
-                  {"musicaudio", "Music"},
-                  {"musicbtn1", kDrawer + "/SoundButton"},
-                  {"music1", "sound_on"},
-                  {"music2", "sound_off"}});
-    addChild(m, std::move(sound));
-    Json links = named("Links");
-    addBehaviour(links, "web",
-                 {{"productName", "Lane Rush"},
-                  {"package", "com.example.lanerush"},
-                  {"storeLink", "market://details?id=com.example.lanerush"}});
-    addChild(m, std::move(links));
-    Json pause = named("Pause");
-    addBehaviour(pause, "menu3",
-                 {{"pausebtn", "Canvas/PauseButton"},
-                  {"Playbtn", kPausePanel + "/ResumeButton"},
-                  {"texts", kPausePanel + "/Texts"},
-                  {"panel", kPausePanel}});
-    addChild(m, std::move(pause));
-    Json erase = named("Erase");
-    addBehaviour(erase, "menutools");
-    addBehaviour(erase, "menu",
-                 {{"pausebtn", kDrawer + "/EraseButton"},
-                  {"Playbtn", kEraseConfirm + "/No"},
-                  {"panel", kEraseConfirm}});
-    addChild(m, std::move(erase));
-    Json gift = named("Gift");
-    addBehaviour(gift, "refill_gift",
-                 {{"loc", kGiftCard + "/Locked"},
-                  {"unloc", kGiftCard + "/Unlocked"},
-                  {"season3", kGiftCard + "/Season3"}});
-    addBehaviour(gift, "reversecar",
-                 {{"pausebtn", kHome + "/GiftButton"},
-                  {"Playbtn", kGiftCard + "/Close"},
-                  {"panel", kGiftCard}});
-    addChild(m, std::move(gift));
+    return carrier("Garage", {{"Selectcars", cars},
+                              {"Selectcars5", Json::object()},
+                              {"menuselectcar",
+                               {{"pausebtn", kHome + "/CarsButton"},
+                                {"Playbtn", kCarScreen + "/DoneButton"},
+                                {"panel", kCarScreen}}}});
+}
+
+/// The controllers of the screens and panels, on objects that are active from the first frame.
+Json controllers(const BoardPaths& paths) {
+    Json m = named(kMenus);
+    addChild(m, carrier("Chapters", {{"main_menu_asli",
+                                      {{"chapter1", kHome},
+                                       {"chapter2", kLevels},
+                                       {"main_chapter", "Canvas"},
+                                       {"panel", kHome + "/Banner"}}},
+                                     {"menu_mainlevel",
+                                      {{"levels1", kLevels + "/Group1"},
+                                       {"levels2", kLevels + "/Group2"},
+                                       {"levels3", kLevels + "/Group3"},
+                                       {"btn1", kLevels + "/GroupButton1"},
+                                       {"btn2", kLevels + "/GroupButton2"},
+                                       {"btn3", kLevels + "/GroupButton3"},
+                                       {"panel", kLevels + "/GroupBar"}}}}));
+    addChild(m, boardControllers(paths));
+    // `awards` judges the score of the last level played against the prize windows.
+    addChild(m, carrier("Refill",
+                        {{"Timer15", {{"timerText", kRefillPanel + "/Countdown"}}},
+                         {"openclosesd", {{"main", kRefillPanel}}},
+                         {"awards", {{"texts", kNotice + "/Text"}, {"sn", kNotice}, {"sec", 4}}}}));
+    addChild(m, garageController());
+    addChild(m, carrier("Sound", {{"Uimanagerquorvel",
+                                   {{"volumeAudio", "Music"},
+                                    {"musicaudio", "Music"},
+                                    {"musicbtn1", kDrawer + "/SoundButton"},
+                                    {"music1", "sound_on"},
+                                    {"music2", "sound_off"}}}}));
+    addChild(m, carrier("Links", {{"web",
+                                   {{"productName", "Lane Rush"},
+                                    {"package", "com.example.lanerush"},
+                                    {"storeLink", "market://details?id=com.example.lanerush"}}}}));
+    addChild(m, carrier("Pause", {{"menu3",
+                                   {{"pausebtn", "Canvas/PauseButton"},
+                                    {"Playbtn", kPausePanel + "/ResumeButton"},
+                                    {"texts", kPausePanel + "/Texts"},
+                                    {"panel", kPausePanel}}}}));
+    addChild(m, carrier("Erase", {{"menutools", Json::object()},
+                                  {"menu",
+                                   {{"pausebtn", kDrawer + "/EraseButton"},
+                                    {"Playbtn", kEraseConfirm + "/No"},
+                                    {"panel", kEraseConfirm}}}}));
+    addChild(m, carrier("Gift", {{"refill_gift",
+                                  {{"loc", kGiftCard + "/Locked"},
+                                   {"unloc", kGiftCard + "/Unlocked"},
+                                   {"season3", kGiftCard + "/Season3"}}},
+                                 {"reversecar",
+                                  {{"pausebtn", kHome + "/GiftButton"},
+                                   {"Playbtn", kGiftCard + "/Close"},
+                                   {"panel", kGiftCard}}}}));
     return m;
 }
 
