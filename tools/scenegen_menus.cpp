@@ -435,7 +435,7 @@ Json refillPanel() {
 }
 
 Json notice() {
-    Json n = hidden(image("Notice", 0, -780, 1000, 160, {0.15, 0.5, 0.2, 1}));
+    Json n = hidden(image("Notice", 0, -740, 1000, 160, {0.15, 0.5, 0.2, 1}));
     addChild(n, label("Text", 0, 0, "", 34, 980));
     return n;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/render.h"
+#include "core/level_score.h"
 #include "core/progress_keys.h"
 #include "menus/car_select.h"
 #include "refill/refill_gates.h"
@@ -127,6 +128,17 @@ TEST_F(MenuScenesTest, ClosingTheRefillPanelHoldsTheCountdownAndShutsTheGate) {
     EXPECT_FLOAT_EQ(game().shared<Timer15State>().mins3, float(keys::kRefillSeconds));
     EXPECT_FALSE(game().shared<refillsdState<12>>().flag);
     EXPECT_TRUE(shown(kPage1 + "Gate12/Refill"));
+}
+
+TEST_F(MenuScenesTest, AScoreInAPrizeWindowShowsThePrizeNoticeOnTheMenu) {
+    makeGame();
+    game().shared<UIManagerState>().score += 16000; // the last level's score
+    startMenu();
+    run(1, kDt);
+    EXPECT_TRUE(shown("Canvas/Notice"));
+    EXPECT_NE(text("Canvas/Notice/Text").find("43"), std::string::npos)
+        << text("Canvas/Notice/Text");
+    EXPECT_EQ(game().securePrefs().getInt(keys::kTime), keys::kRefillSeconds - 120);
 }
 
 TEST_F(MenuScenesTest, TheSoundButtonMutesAndUnmutes) {
