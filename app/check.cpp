@@ -50,6 +50,8 @@ int checkScenes(const std::vector<std::string>& scenes, const std::vector<std::f
             for (auto& e : loader.errors()) out << e << "\n";
             problems += static_cast<int>(loader.errors().size());
         }
+        for (auto& w : loader.warnings()) out << w << "\n";
+        problems += static_cast<int>(loader.warnings().size());
     }
     out << files.size() << " scene" << (files.size() == 1 ? "" : "s") << " checked, " << problems
         << " problem" << (problems == 1 ? "" : "s") << "\n";

@@ -661,9 +661,11 @@ void Game::frame(double dt) {
 
     // 1. Input: the snapshot is already in input_; button presses and scripted calls run now.
     deliverInputActions();
-    // 2. Fixed physics steps with their contacts.
+    // 2. begin of behaviours that are new since the last frame, so that their first physics
+    //    step and first contacts are not lost; then the fixed physics steps with their contacts.
+    runBegins();
     runFixedSteps();
-    // 3. begin, just before the first tick.
+    // 3. begin of behaviours activated during the steps, still before their first tick.
     runBegins();
     // 4. tick.
     forEachLive([](Behaviour& b) {

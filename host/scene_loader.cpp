@@ -109,6 +109,7 @@ bool SceneLoader::refExists(const std::string& ref, const std::string& from, Ctx
 std::optional<ParsedScene> SceneLoader::parse(std::string_view text, std::string_view file) {
     file_ = std::string(file);
     errors_.clear();
+    warnings_.clear();
     ParsedScene out;
     out.file = file_;
     try {
@@ -404,6 +405,15 @@ void SceneLoader::checkBehaviour(const json& b, const std::string& path, size_t 
             break;
         }
         if (!ok) error(path, type + "." + k + " must be " + want + " (" + fieldKindName(f->kind) + " field)");
+    }
+    // List fields whose rule draws an index up to a fixed bound need that many entries.
+    // The rule copes with a shorter list (it skips and logs), so the game loads such a scene;
+    // `lanerush check` reports it.
+    for (const ListMinimum& m : t->listMinimums) {
+        size_t n = b.contains(m.field) && b[m.field].is_array() ? b[m.field].size() : 0;
+        if (n < m.count)
+            warnings_.push_back(file_ + ": object \"" + path + "\": " + type + "." + m.field + ": holds " +
+                                std::to_string(n) + " templates; its draws need " + std::to_string(m.count));
     }
 }
 

@@ -32,6 +32,9 @@ class SceneLoader {
     std::optional<ParsedScene> parse(std::string_view text, std::string_view file);
     void instantiate(const ParsedScene& scene);
     const std::vector<std::string>& errors() const { return errors_; }
+    /// Problems that do not stop a load but that `lanerush check` reports (a template list
+    /// shorter than its rule's draws).
+    const std::vector<std::string>& warnings() const { return warnings_; }
     /// Every problem, one per line.
     std::string errorText() const;
 
@@ -47,6 +50,7 @@ class SceneLoader {
     Game& game_;
     std::string file_;
     std::vector<std::string> errors_;
+    std::vector<std::string> warnings_;
 };
 
 /// Resolves a reference written in a scene: "Root/Child" from the scene root, "@Template/Child"

@@ -87,10 +87,10 @@ TEST_F(HostTest, OneFrameRunsItsHooksInTheDocumentedOrder) {
     events().clear();
     game().queueOperation(obj("A"), "Recorder", "ping");
     run(1, 0.02); // exactly one fixed step of 0.02
-    EXPECT_EQ(events(), (std::vector<std::string>{"a:ping", "a:begin", "a:tick", "a:lateTick"}));
+    EXPECT_EQ(events(), (std::vector<std::string>{"a:ping", "a:begin", "a:physicsTick", "a:tick", "a:lateTick"}));
     events().clear();
     run(1, 0.02);
-    // Physics steps only reach begun behaviours; the sequence resumes after tick.
+    // The sequence resumes after tick, before lateTick.
     EXPECT_EQ(events(), (std::vector<std::string>{"a:physicsTick", "a:tick", "a:waited", "a:lateTick"}));
 }
 
