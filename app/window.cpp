@@ -22,8 +22,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kLongestFrame = 0.1;        // seconds; a stall never becomes a longer frame
-constexpr double kShortestFrame = 1.0 / 240; // without vsync the loop rests to this pace
+constexpr double kLongestFrame = 0.1; // seconds; a stall never becomes a longer frame
+// Without vsync (or while vsync does not wait: a hidden window) the loop rests to this pace.
+constexpr double kShortestFrame = 1.0 / 240;
 constexpr vec2 kGameScreen{1080, 1920};
 
 /// Every text value of the links configuration, at any depth, is a link the game may open.
@@ -215,7 +216,7 @@ void PlaySession::run() {
     while (step(dt)) {
         uint64_t now = SDL_GetPerformanceCounter();
         double spent = static_cast<double>(now - last) / frequency;
-        if (!impl_->vsync && spent < kShortestFrame) {
+        if (spent < kShortestFrame) {
             SDL_Delay(static_cast<uint32_t>((kShortestFrame - spent) * 1000));
             now = SDL_GetPerformanceCounter();
             spent = static_cast<double>(now - last) / frequency;
