@@ -14,10 +14,7 @@ float angleZ(const quat& q) {
     return glm::degrees(std::atan2(x.y, x.x));
 }
 
-namespace {
-const std::string kEmpty;
-
-void worldTRS(const Game& g, const ObjectData& d, vec3& pos, quat& rot, vec3& scale) {
+void worldTransform(const Game& g, const ObjectData& d, vec3& pos, quat& rot, vec3& scale) {
     if (d.parent == UINT32_MAX) {
         pos = d.localPosition;
         rot = d.localRotation;
@@ -26,11 +23,14 @@ void worldTRS(const Game& g, const ObjectData& d, vec3& pos, quat& rot, vec3& sc
     }
     vec3 pp, ps;
     quat pr;
-    worldTRS(g, g.dataAt(d.parent), pp, pr, ps);
+    worldTransform(g, g.dataAt(d.parent), pp, pr, ps);
     pos = pp + pr * (ps * d.localPosition);
     rot = pr * d.localRotation;
     scale = ps * d.localScale;
 }
+
+namespace {
+const std::string kEmpty;
 
 // Divides by a scale component, keeping `fallback` where the scale is 0.
 vec3 unscale(vec3 v, vec3 s, vec3 fallback) {
@@ -156,7 +156,7 @@ vec3 SceneObject::position() const {
     if (!d) return vec3(0);
     vec3 p, s;
     quat r;
-    worldTRS(*game_, *d, p, r, s);
+    worldTransform(*game_, *d, p, r, s);
     return p;
 }
 void SceneObject::setPosition(vec3 p) {
@@ -167,7 +167,7 @@ void SceneObject::setPosition(vec3 p) {
     } else {
         vec3 pp, ps;
         quat pr;
-        worldTRS(*game_, game_->dataAt(d->parent), pp, pr, ps);
+        worldTransform(*game_, game_->dataAt(d->parent), pp, pr, ps);
         d->localPosition = unscale(glm::inverse(pr) * (p - pp), ps, d->localPosition);
     }
     LR_TOUCH(d);
@@ -177,7 +177,7 @@ quat SceneObject::rotation() const {
     if (!d) return quat(1, 0, 0, 0);
     vec3 p, s;
     quat r;
-    worldTRS(*game_, *d, p, r, s);
+    worldTransform(*game_, *d, p, r, s);
     return r;
 }
 void SceneObject::setRotation(quat q) {
@@ -188,7 +188,7 @@ void SceneObject::setRotation(quat q) {
     } else {
         vec3 pp, ps;
         quat pr;
-        worldTRS(*game_, game_->dataAt(d->parent), pp, pr, ps);
+        worldTransform(*game_, game_->dataAt(d->parent), pp, pr, ps);
         d->localRotation = glm::inverse(pr) * q;
     }
     LR_TOUCH(d);
@@ -198,7 +198,7 @@ vec3 SceneObject::lossyScale() const {
     if (!d) return vec3(1);
     vec3 p, s;
     quat r;
-    worldTRS(*game_, *d, p, r, s);
+    worldTransform(*game_, *d, p, r, s);
     return s;
 }
 void SceneObject::translateLocalAxes(vec3 delta) {

@@ -186,6 +186,9 @@ class Body {
     SceneObject obj_;
 };
 
+/// World position, rotation and scale of an object, composed from its parents.
+void worldTransform(const Game& game, const ObjectData& d, vec3& pos, quat& rot, vec3& scale);
+
 /// What the host keeps per object. Behaviours use SceneObject, not this.
 struct ObjectData {
     uint32_t gen = 1;

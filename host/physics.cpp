@@ -70,22 +70,6 @@ b2BodyType toBox2d(BodyType t) {
     return b2_dynamicBody;
 }
 
-// World position, rotation and scale of an object; the same composition as SceneObject's.
-void worldPose(const Game& game, const ObjectData& d, vec3& pos, quat& rot, vec3& scale) {
-    if (d.parent == UINT32_MAX) {
-        pos = d.localPosition;
-        rot = d.localRotation;
-        scale = d.localScale;
-        return;
-    }
-    vec3 pp, ps;
-    quat pr;
-    worldPose(game, game.dataAt(d.parent), pp, pr, ps);
-    pos = pp + pr * (ps * d.localPosition);
-    rot = pr * d.localRotation;
-    scale = ps * d.localScale;
-}
-
 bool listensZones(const ObjectData& d) {
     for (const auto& b : d.behaviours)
         if (b->type().listensZones) return true;
@@ -169,7 +153,7 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
         ObjectData& d = game.dataAt(index);
         vec3 pos, scale;
         quat rot;
-        worldPose(game, d, pos, rot, scale);
+        worldTransform(game, d, pos, rot, scale);
         const float angle = angleZ(rot);
 
         b2BodyDef def;
@@ -253,7 +237,7 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
         }
         vec3 pos, scale;
         quat rot;
-        worldPose(game, d, pos, rot, scale);
+        worldTransform(game, d, pos, rot, scale);
         bool reshaped = false;
         if (scale.x != r.syncedScale.x || scale.y != r.syncedScale.y) {
             reshape(r, d, vec2(scale));
@@ -299,13 +283,13 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
         ObjectData& d = game.dataAt(r.object);
         vec3 pos, scale;
         quat rot;
-        worldPose(game, d, pos, rot, scale);
+        worldTransform(game, d, pos, rot, scale);
         o.setPosition(vec3(p.x, p.y, pos.z));
         if (a != r.bodyAngle) o.setRotation(rotationZ(glm::degrees(a)));
         r.bodyPos = p;
         r.bodyAngle = a;
         // Read back what the object now says, so the next step sees no change of its own.
-        worldPose(game, d, pos, rot, scale);
+        worldTransform(game, d, pos, rot, scale);
         r.syncedPos = vec2(pos);
         r.syncedRot = rot;
         r.syncedAngle = angleZ(rot);
