@@ -381,7 +381,7 @@ void drawUi(Game& game, DrawCache::Impl& c, const ScreenView& view) {
 } // namespace
 
 void drawFrame(Game& game, SDL_Renderer* renderer, DrawCache& cache, const ScreenView& view) {
-    DrawCache::Impl& c = cache.impl();
+    DrawCache::Impl& c = *cache.impl_;
     c.sprites.clear();
     c.ui.clear();
     uint32_t seq = 0;

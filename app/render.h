@@ -63,9 +63,9 @@ class DrawCache {
     size_t textRenders() const;
 
     struct Impl;
-    Impl& impl() { return *impl_; }
 
   private:
+    friend void drawFrame(Game&, SDL_Renderer*, DrawCache&, const ScreenView&);
     std::unique_ptr<Impl> impl_;
 };
 
