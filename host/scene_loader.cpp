@@ -15,7 +15,8 @@ namespace {
 // "./Buzz" from "@Enemy" -> "@Enemy/Buzz"; "../Wall" from "Road/Car" -> "Road/Wall".
 std::optional<std::string> absolutePath(std::string_view ref, const std::string& from) {
     if (ref.empty()) return std::nullopt;
-    if (ref != "." && ref.substr(0, 2) != "./" && ref.substr(0, 3) != "../") return std::string(ref);
+    if (ref != "." && ref != ".." && ref.substr(0, 2) != "./" && ref.substr(0, 3) != "../")
+        return std::string(ref);
     std::vector<std::string> parts;
     {
         std::stringstream ss(from);

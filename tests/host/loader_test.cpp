@@ -16,11 +16,12 @@ class Probe : public Behaviour {
     int32_t heart = 0;
     float speed = 1;
     std::string key;
-    SceneObject gameover, winner, star1;
+    SceneObject gameover, winner, star1, star2;
     std::vector<SceneObject> cars;
     static void describe(TypeBuilder<Probe>& t) {
         t.field("heart", &Probe::heart).field("speed", &Probe::speed).field("key", &Probe::key);
         t.field("gameover", &Probe::gameover).field("winner", &Probe::winner).field("star1", &Probe::star1);
+        t.field("star2", &Probe::star2);
         t.field("cars", &Probe::cars);
         t.op("go", &Probe::go);
     }
@@ -110,7 +111,8 @@ TEST_F(LoaderTest, ReferencesResolveByPathRelativePathAndTemplate) {
                                                                         {"behaviours", json::array({{{"type", "Probe"},
                                                                                                      {"gameover", "../Over"},
                                                                                                      {"winner", "Canvas/Over"},
-                                                                                                     {"star1", "."}}})}}})}}})}};
+                                                                                                     {"star1", "."},
+                                                                                                     {"star2", ".."}}})}}})}}})}};
     load(scene);
     auto* ui = game().find("Canvas/Hud").behaviour("Probe");
     ASSERT_NE(ui, nullptr);
@@ -119,6 +121,7 @@ TEST_F(LoaderTest, ReferencesResolveByPathRelativePathAndTemplate) {
     EXPECT_EQ(ref("gameover"), obj("Canvas/Over"));
     EXPECT_EQ(ref("winner"), obj("Canvas/Over"));
     EXPECT_EQ(ref("star1"), obj("Canvas/Hud"));
+    EXPECT_EQ(ref("star2"), obj("Canvas"));
 }
 
 } // namespace
