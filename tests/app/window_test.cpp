@@ -60,13 +60,16 @@ json objectIn(const json& dump, const std::string& path) {
     return json::object();
 }
 
+bool haveDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
 class Window : public ::testing::Test {
   protected:
     void SetUp() override {
-        const char* x = std::getenv("DISPLAY");
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        if ((!x || !*x) && (!wayland || !*wayland))
-            GTEST_SKIP() << "no display (run under xvfb-run)";
+        if (!haveDisplay()) GTEST_SKIP() << "no display (run under xvfb-run)";
         dir_ = fs::temp_directory_path() / ("lanerush-window-" + std::to_string(::getpid()));
         fs::create_directories(dir_);
         std::ofstream(dir_ / "window.json") << windowScene().dump();
@@ -169,6 +172,18 @@ TEST_F(Window, ClosingTheWindowEndsThePlay) {
     e.type = SDL_QUIT;
     push(e);
     EXPECT_FALSE(session_->step(kFrame));
+}
+
+TEST(WindowStart, OpensAtTheFirstSceneOfTheBuild) {
+    if (!haveDisplay()) GTEST_SKIP() << "no display (run under xvfb-run)";
+    PlayOptions o;
+    o.memoryPrefs = true;
+    o.audio = false;
+    std::string error;
+    auto session = PlaySession::open(o, &error);
+    ASSERT_TRUE(session) << error;
+    EXPECT_TRUE(session->step(kFrame));
+    EXPECT_EQ(session->game().sceneName(), "splash");
 }
 
 } // namespace
