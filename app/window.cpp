@@ -74,6 +74,8 @@ struct SdlVideo {
         // no touches from the mouse; the input map makes both from each.
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        // Pictures are drawn at many sizes (the window scales the whole screen): smooth them.
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
         ok = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
         if (ok) IMG_Init(IMG_INIT_PNG);
     }
