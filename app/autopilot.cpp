@@ -8,6 +8,7 @@
 #include "core/level_score.h"
 #include "host/game.h"
 #include "player/axis_movement.h"
+#include "player/steering.h"
 
 namespace lr {
 
@@ -32,16 +33,35 @@ const char* steeringName(Steering s, bool shooter) {
     return "none";
 }
 
+constexpr float kWallInside = 2.45f; ///< inner edge of the patrollers' wall areas
+
 /// Something on the road the autopilot cares about: where it is, how big, how it moves.
 struct Thing {
     vec2 pos, half, vel;
     float cost; ///< what touching it costs (lethal things cost most); 0 for pickups
     bool pickup;
     bool shootable;
+    bool bounces; ///< a wall patroller: turns back at the road's side walls
+    /// Where it is after `t` seconds: straight on, folded back between the walls for patrollers.
+    vec2 at(float t) const {
+        vec2 q = pos + vel * t;
+        if (!bounces) return q;
+        const float lo = -kWallInside + half.x, hi = kWallInside - half.x, span = hi - lo;
+        if (span <= 0) return q;
+        float u = std::fmod(q.x - lo, 2 * span);
+        if (u < 0) u += 2 * span;
+        q.x = lo + (u <= span ? u : 2 * span - u);
+        return q;
+    }
 };
 
 constexpr float kLethal = 10000, kCone = 700, kLifeZone = 400, kPickup = 160;
+constexpr float kStickGain = 2, kAxisDeadband = 0.06f;
+constexpr float kHalvesGain = 4, kHalvesTop = 6, kHalvesBand = 0.45f;
+constexpr int kHalvesSubsteps = 2;
 constexpr float kHorizon = 2.2f, kPlanStep = 1.0f / 30.0f, kRoadHalf = 2.2f, kCandidateStep = 0.1f;
+constexpr int kSteps = 66; ///< plan steps in the horizon
+constexpr float kCoarseStep = 0.2f, kSwitchTimes[] = {0.35f, 0.75f};
 
 class Autopilot {
   public:
@@ -68,23 +88,35 @@ class Autopilot {
             break;
         }
         if (!car_) return false;
-        if (car_.behaviour("swipe") || car_.behaviour("DragFingerMove")) {
+        if (auto* f = car_.get<swipe>()) {
             steering_ = Steering::Finger;
-            speed_ = 8;
+            speed_ = f->moveSpeed;
+        } else if (auto* d = car_.get<DragFingerMove>()) {
+            steering_ = Steering::Finger;
+            speed_ = d->moveSpeed;
         } else if (auto* j = car_.get<Joystick>()) {
             steering_ = Steering::Joystick;
-            speed_ = 0.5f * j->speed;
+            speed_ = j->speed;
             pointA_ = j->pointA;
         } else if (auto* a = car_.get<joy>()) {
             steering_ = Steering::Axes;
             speed_ = a->speed;
-        } else if (car_.get<Movement>()) {
+        } else if (auto* m = car_.get<Movement>()) {
             steering_ = Steering::Halves;
-            speed_ = 5;
-            accel_ = 30;
+            findPush(*m);
         }
         shooter_ = hasShooter(car_);
         return true;
+    }
+
+    /// A held half adds moveSpeed·dt of force every frame; the physics world integrates each
+    /// frame's force over one fixed step, so the speed gained per second is moveSpeed·step/mass
+    /// whatever the frame time. The body's damping slows the car by damping·speed per second.
+    void findPush(const Movement& m) {
+        const ObjectData* d = m.character ? m.character.data() : nullptr;
+        const float mass = d && d->body ? d->body->mass : 1;
+        push_ = m.moveSpeed * game_.time().fixedStep / mass;
+        damping_ = d && d->body ? d->body->linearDamping : 0;
     }
 
     bool hasShooter(SceneObject o) const {
@@ -131,6 +163,10 @@ class Autopilot {
         if (d.tag == "enemy" || d.tag == "rail") {
             t.cost = kLethal;
             t.shootable = d.tag == "enemy";
+            for (auto& b : d.behaviours) {
+                const std::string& n = b->type().name;
+                if (n == "movingenemy" || n == "movingfish") t.bounces = true;
+            }
             return true;
         }
         if (d.tag == "emtiaz") {
@@ -158,47 +194,118 @@ class Autopilot {
     }
 
     // ---- where to go ----
+    /// A plan: drive toward `first` for `switchAt` seconds, then toward `then`.
+    struct Plan {
+        float first, switchAt, then;
+    };
+
     float chooseTarget() {
         const vec2 p = vec2(car_.position());
         const vec2 half = halfExtents(
             car_, car_.data()->boxes.empty() ? vec2(0.5f, 0.9f) : car_.data()->boxes[0].size);
-        float best = p.x, bestCost = std::numeric_limits<float>::max();
-        for (float x = -kRoadHalf; x <= kRoadHalf + 1e-4f; x += kCandidateStep) {
-            const float c =
-                pathCost(p, half, x) + 2.0f * std::abs(x - lastTarget_) + 0.3f * std::abs(x);
+        findCrossings(p, half);
+        Plan best{p.x, kHorizon, p.x};
+        float bestCost = std::numeric_limits<float>::max();
+        auto consider = [&](const Plan& plan) {
+            const float c = pathCost(p.x, plan, bestCost) +
+                            2.0f * std::abs(plan.first - lastTarget_) + 0.3f * std::abs(plan.then);
             if (c < bestCost) {
                 bestCost = c;
-                best = x;
+                best = plan;
             }
-        }
-        lastTarget_ = best;
-        return best;
+        };
+        for (float x = -kRoadHalf; x <= kRoadHalf + 1e-4f; x += kCandidateStep)
+            consider({x, kHorizon, x});
+        for (float sw : kSwitchTimes)
+            for (float a = -kRoadHalf; a <= kRoadHalf + 1e-4f; a += kCoarseStep)
+                for (float b = -kRoadHalf; b <= kRoadHalf + 1e-4f; b += kCoarseStep)
+                    if (std::abs(a - b) > 0.3f) consider({a, sw, b});
+        lastTarget_ = best.first;
+        return best.first;
     }
 
-    /// Cost of driving from `p` toward x = `goal` over the planning horizon.
-    float pathCost(vec2 p, vec2 half, float goal) {
-        hit_.assign(things_.size(), false);
-        float cost = 0, x = p.x, v = car_.body().velocity().x;
-        for (float t = kPlanStep; t <= kHorizon; t += kPlanStep) {
-            // The car speeds up toward a speed that shrinks near the goal, as fast as its
-            // steering lets it.
-            const float want = std::clamp(6.0f * (goal - x), -speed_, speed_);
-            v += std::clamp(want - v, -accel_ * kPlanStep, accel_ * kPlanStep);
-            x += v * kPlanStep;
+    /// For every step of the planning horizon, the things level with the car at that moment
+    /// (the car keeps its height, so only these can touch it) and where they are across.
+    void findCrossings(vec2 p, vec2 half) {
+        crossings_.clear();
+        pickupTotal_ = 0;
+        stepStart_.assign(kSteps + 1, 0);
+        for (int k = 0; k < kSteps; ++k) {
+            stepStart_[size_t(k)] = uint32_t(crossings_.size());
+            const float t = float(k + 1) * kPlanStep;
             for (size_t i = 0; i < things_.size(); ++i) {
-                if (hit_[i]) continue;
                 const Thing& th = things_[i];
-                const vec2 q = th.pos + th.vel * t;
-                const float mx = th.pickup ? -0.05f : 0.12f, my = th.pickup ? 0 : 0.2f;
-                if (std::abs(q.x - x) > th.half.x + half.x + mx ||
-                    std::abs(q.y - p.y) > th.half.y + half.y + my)
-                    continue;
-                hit_[i] = true;
-                cost += th.pickup ? -kPickup * (1 - 0.4f * t / kHorizon)
-                                  : th.cost * (1 + 2 * (kHorizon - t) / kHorizon);
+                const vec2 q = th.at(t);
+                const float my = th.pickup ? 0 : (th.bounces ? 0.3f : 0.2f);
+                if (std::abs(q.y - p.y) > th.half.y + half.y + my) continue;
+                const float mx = th.pickup ? -0.05f : (th.bounces ? 0.25f : 0.12f);
+                const float value = th.pickup ? -kPickup * (1 - 0.4f * t / kHorizon)
+                                              : th.cost * (1 + 2 * (kHorizon - t) / kHorizon);
+                crossings_.push_back({uint32_t(i), q.x, th.half.x + half.x + mx, value});
+                if (th.pickup) pickupTotal_ -= value;
             }
         }
+        stepStart_[kSteps] = uint32_t(crossings_.size());
+    }
+
+    /// Cost of following `plan` from x over the planning horizon.
+    /// Gives up early (returning a cost above `bound`) once even every pickup still to come
+    /// could not bring it below `bound`.
+    float pathCost(float x, const Plan& plan, float bound) {
+        hit_.assign(things_.size(), false);
+        bound += pickupTotal_;
+        float cost = 0, v = car_.body().velocity().x;
+        for (int k = 0; k < kSteps; ++k) {
+            const float t = float(k + 1) * kPlanStep;
+            const float from = x;
+            advance(x, v, t <= plan.switchAt ? plan.first : plan.then, kPlanStep);
+            // Checked halfway through the step: counting the whole way a fast finger-driven
+            // car sweeps in a step makes it too timid to cross lanes at all.
+            const float mid = 0.5f * (from + x);
+            for (uint32_t c = stepStart_[size_t(k)]; c < stepStart_[size_t(k) + 1]; ++c) {
+                const Crossing& cr = crossings_[c];
+                if (hit_[cr.thing] || std::abs(cr.x - mid) > cr.reach) continue;
+                hit_[cr.thing] = true;
+                cost += cr.value;
+            }
+            if (cost > bound) return cost;
+        }
         return cost;
+    }
+
+    /// Moves the model car by `h` seconds driven toward x = `goal` the way steer() drives it.
+    void advance(float& x, float& v, float goal, float h) const {
+        switch (steering_) {
+        case Steering::Finger: // the car's speed is the finger's offset times moveSpeed
+            v = speed_ * (goal - x);
+            break;
+        case Steering::Joystick: // the knob's offset, at most 0.5, times the stick's speed
+            v = std::clamp(kStickGain * (goal - x), -0.5f, 0.5f) * speed_;
+            break;
+        case Steering::Axes: // any axis input is full speed
+            v = std::abs(goal - x) < kAxisDeadband ? 0 : std::copysign(speed_, goal - x);
+            break;
+        case Steering::Halves: {
+            const float sub = h / kHalvesSubsteps;
+            for (int i = 0; i < kHalvesSubsteps; ++i) {
+                v = (v + float(halvesPush(goal - x, v)) * push_ * sub) / (1 + damping_ * sub);
+                x += v * sub;
+            }
+            return;
+        }
+        case Steering::None:
+            v = 0;
+            break;
+        }
+        x += v * h;
+    }
+
+    /// Which half to hold (+1 right, −1 left, 0 both): speed up toward a speed that shrinks
+    /// near the goal, pushing the other way to brake.
+    int halvesPush(float dx, float v) const {
+        const float want = std::clamp(kHalvesGain * dx, -kHalvesTop, kHalvesTop);
+        if (std::abs(want - v) < kHalvesBand) return 0;
+        return want > v ? 1 : -1;
     }
 
     // ---- the player's hands ----
@@ -213,7 +320,7 @@ class Autopilot {
         }
         case Steering::Joystick: {
             // The car moves away from the pointer's side of the base point.
-            const float d = std::clamp(-(target - p.x) * 2.0f, -0.5f, 0.5f);
+            const float d = std::clamp(-(target - p.x) * kStickGain, -0.5f, 0.5f);
             const vec3 s = game_.worldToScreen({pointA_.x + d, p.y, 0});
             if (!pointer_) {
                 in.pointerPress({s.x, s.y});
@@ -225,11 +332,11 @@ class Autopilot {
         }
         case Steering::Axes: {
             const float dx = target - p.x;
-            in.setAxis("Horizontal", std::abs(dx) < 0.06f ? 0.f : (dx > 0 ? 1.f : -1.f));
+            in.setAxis("Horizontal", std::abs(dx) < kAxisDeadband ? 0.f : (dx > 0 ? 1.f : -1.f));
             break;
         }
         case Steering::Halves:
-            steerByHalves(in, target - p.x, car_.body().velocity().x);
+            steerByHalves(in, halvesPush(target - p.x, car_.body().velocity().x));
             break;
         case Steering::None:
             break;
@@ -237,15 +344,14 @@ class Autopilot {
     }
 
     /// One finger on the side to push toward; both halves held to coast.
-    void steerByHalves(Input& in, float dx, float vx) {
-        const float want = std::clamp(3.0f * dx, -speed_, speed_);
+    void steerByHalves(Input& in, int push) {
         const float w = game_.screenSize().x;
-        if (std::abs(want - vx) < 0.25f) {
+        if (push == 0) {
             touch(in, 0, {w * 0.25f, 100});
             touch(in, 1, {w * 0.75f, 100});
             return;
         }
-        touch(in, 0, {want > vx ? w * 0.75f : w * 0.25f, 100});
+        touch(in, 0, {push > 0 ? w * 0.75f : w * 0.25f, 100});
         if (second_) {
             in.touchUp(1, {w * 0.75f, 100});
             second_ = false;
@@ -289,7 +395,8 @@ class Autopilot {
     Steering steering_ = Steering::None;
     bool shooter_ = false;
     float speed_ = 4;
-    float accel_ = 1000; ///< units/s² the steering can change the car's sideways speed by
+    float push_ = 0;    ///< speed a held half adds per second (the screen-half car)
+    float damping_ = 0; ///< the screen-half car's body damping
     vec2 pointA_{0, 0};
     float roadSpeed_ = 3;
     float lastTarget_ = 0;
@@ -297,6 +404,13 @@ class Autopilot {
     int cooldown_ = 0;
     uint64_t frame_ = 0;
     std::vector<Thing> things_;
+    struct Crossing {
+        uint32_t thing;
+        float x, reach, value;
+    };
+    std::vector<Crossing> crossings_;
+    std::vector<uint32_t> stepStart_;
+    float pickupTotal_ = 0; ///< the most all pickups in reach could take off a plan's cost
     std::vector<bool> hit_;
     std::vector<vec2> seenPos_;
     std::vector<uint32_t> seenGen_;
