@@ -207,8 +207,10 @@ class Autopilot {
         Plan best{p.x, kHorizon, p.x};
         float bestCost = std::numeric_limits<float>::max();
         auto consider = [&](const Plan& plan) {
-            const float c = pathCost(p.x, plan, bestCost) +
-                            2.0f * std::abs(plan.first - lastTarget_) + 0.3f * std::abs(plan.then);
+            const float bias =
+                2.0f * std::abs(plan.first - lastTarget_) + 0.3f * std::abs(plan.then);
+            if (bias - pickupTotal_ >= bestCost) return;
+            const float c = pathCost(p.x, plan, bestCost - bias) + bias;
             if (c < bestCost) {
                 bestCost = c;
                 best = plan;
