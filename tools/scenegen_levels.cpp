@@ -121,6 +121,11 @@ json vec3(float x, float y, float z) { return json::array({x, y, z}); }
 json sprite(json c, float w, float h, int order) {
     return {{"colour", std::move(c)}, {"size", vec(w, h)}, {"order", order}};
 }
+/// The same sprite drawn with a picture from art/ (tinted by its colour).
+json withPicture(json sprite, const char* picture) {
+    sprite["picture"] = picture;
+    return sprite;
+}
 json movingBody(float mass, float damping = 0) {
     return {{"type", "dynamic"}, {"gravityScale", 0}, {"mass", mass}, {"linearDamping", damping}};
 }
@@ -339,6 +344,7 @@ class LevelBuilder {
         json road = {{"name", "Road"},
                      {"position", vec3(0, 0, 0.5f)},
                      {"sprite", sprite(colour(0.25f, 0.25f, 0.28f), 5, 12, -5)}};
+        road["sprite"]["picture"] = "road";
         road["behaviours"] = json::array({{{"type", "enemy7"}}});
         if (row_.effect("trackmove"))
             road["behaviours"].push_back({{"type", "trackmove"}, {"speed", -0.25f * speed_}});
@@ -461,8 +467,9 @@ class LevelBuilder {
         objects_.push_back({{"name", "Player"},
                             {"tag", "Buzz"},
                             {"position", vec(0, kPlayerY)},
-                            {"sprite", sprite(colour(0.9f, 0.15f, 0.15f), kCarWidth - 0.05f,
-                                              kCarLength - 0.1f, 5)},
+                            {"sprite", withPicture(sprite(colour(1, 1, 1), kCarWidth - 0.05f,
+                                                          kCarLength - 0.1f, 5),
+                                                   "car1")},
                             {"body",
                              {{"type", "dynamic"},
                               {"gravityScale", 0},
@@ -601,7 +608,8 @@ class LevelBuilder {
     }
 
     json gemTemplate(const SpawnerKind& k, float spawnerScale) {
-        json t = sizedFor(k, spawnerScale, kGemSize, kGemSize, colour(0.2f, 0.9f, 1), 4);
+        json t = sizedFor(k, spawnerScale, kGemSize, kGemSize, colour(1, 1, 1), 4);
+        t["sprite"]["picture"] = "gem1"; // round, so a quarter turn does not show
         t["tag"] = "emtiaz";
         t["body"] = movingBody(0.05f, 5);
         json behaviours =
@@ -678,7 +686,7 @@ class LevelBuilder {
         const std::string type = g["spawner"].get<std::string>();
         if (type == "instantiatstar") {
             json star = {{"tag", "emtiaz"},
-                         {"sprite", sprite(colour(1, 0.9f, 0.2f), kGemSize, kGemSize, 4)},
+                         {"sprite", withPicture(sprite(colour(1, 1, 1), kGemSize, kGemSize, 4), "star")},
                          {"body", movingBody(0.05f, 5)},
                          {"box", solidBox(kGemSize, kGemSize)},
                          {"behaviours",
