@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "core/level_score.h"
 #include "host/game.h"
 
 namespace lr {
@@ -67,9 +68,37 @@ bool Audio::hasVoice(uint32_t index, uint32_t gen) const {
 
 void Audio::update(Game& game) {
     if (!open_) return;
-    if constexpr (kMasterVolume) Mix_MasterVolume(mixerVolume(game.listenerVolume));
+    volume_ = game.listenerVolume;
+    if constexpr (kMasterVolume) Mix_MasterVolume(mixerVolume(volume_));
     stopGoneOrInactive(game);
     startNewlyActive(game);
+    cueGameEvents(game);
+}
+
+// Only a pickup raises a level's score (hits, gates and the gift lower it), so a rise is the
+// pickup chime. A new level starts again from 0 and is no rise.
+void Audio::cueGameEvents(Game& game) {
+    const int32_t score = game.shared<UIManagerState>().score.get();
+    if (score > lastScore_) cue("pickup");
+    lastScore_ = score;
+}
+
+int Audio::play(const std::string& name, bool loop) {
+    Mix_Chunk* c = clip(name);
+    int channel = c ? Mix_PlayChannel(-1, c, loop ? -1 : 0) : -1;
+    if (channel >= 0) ++starts_[fs::path(name).stem().string()];
+    return channel;
+}
+
+void Audio::cue(const std::string& name) {
+    if (!open_) return;
+    int channel = play(name, false);
+    if (channel >= 0) Mix_Volume(channel, mixerVolume(kMasterVolume ? 1.0f : volume_));
+}
+
+size_t Audio::startCount(const std::string& name) const {
+    auto it = starts_.find(name);
+    return it == starts_.end() ? 0 : it->second;
 }
 
 void Audio::stopGoneOrInactive(Game& game) {
@@ -93,8 +122,7 @@ void Audio::startNewlyActive(Game& game) {
         const ObjectData& d = game.dataAt(i);
         if (!d.alive || d.isTemplate || !d.sound || !d.activeInHierarchy || hasVoice(i, d.gen))
             continue;
-        Mix_Chunk* c = clip(d.sound->clip);
-        int channel = c ? Mix_PlayChannel(-1, c, d.sound->loop ? -1 : 0) : -1;
+        int channel = play(d.sound->clip, d.sound->loop);
         if (channel >= 0) Mix_Volume(channel, mixerVolume(d.sound->volume * master));
         voices_.push_back({i, d.gen, channel});
     }

@@ -1,6 +1,8 @@
 #pragma once
 // The game's sound through SDL2_mixer: every object with a sound plays its clip while it is
-// active, and the host's listener volume is the mixer's master volume.
+// active, and the host's listener volume is the mixer's master volume. Besides the objects'
+// sounds, the frontend cues a few clips itself: the click of a tapped button and the chime of
+// a pickup (the level's score rising), which no object of the scene stands for.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -28,6 +30,10 @@ class Audio {
     void update(Game& game);
     /// The number of sound objects whose clip is playing now.
     size_t playingCount() const;
+    /// Plays `clip` once at the sound's full volume (under the master volume).
+    void cue(const std::string& clip);
+    /// How many times `clip` has started since the mixer opened, by objects and by cues.
+    size_t startCount(const std::string& clip) const;
 
   private:
     struct Voice {
@@ -38,10 +44,15 @@ class Audio {
     void stopGoneOrInactive(Game& game);
     void startNewlyActive(Game& game);
     bool hasVoice(uint32_t index, uint32_t gen) const;
+    void cueGameEvents(Game& game);
+    int play(const std::string& name, bool loop);
 
     bool open_ = false;
     std::unordered_map<std::string, Mix_Chunk*> clips_;
     std::vector<Voice> voices_;
+    std::unordered_map<std::string, size_t> starts_;
+    int32_t lastScore_ = 0;
+    float volume_ = 1; ///< the listener volume of the last update
 };
 
 } // namespace lr

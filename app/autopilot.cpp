@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
 #include <limits>
 
 #include "app/setup.h"
@@ -452,7 +453,7 @@ PlayResult playLevel(const std::string& level, const std::vector<std::filesystem
     UIManager* referee = nullptr;
     const std::string scene = game.sceneName();
     while (r.frames < options.maxFrames) {
-        pilot.beforeFrame();
+        if (!options.idle) pilot.beforeFrame();
         game.frame(options.dt);
         ++r.frames;
         if (game.sceneName() != scene) break; // a rule left the level
@@ -478,7 +479,7 @@ int playLevels(const std::vector<std::string>& levels,
     if (names.empty())
         for (int n = 1; n <= 105; ++n)
             names.push_back("level" + std::to_string(n));
-    int lost = 0;
+    int lost = 0, idleWins = 0;
     for (const std::string& name : names) {
         {
             GameOptions probe;
@@ -490,14 +491,24 @@ int playLevels(const std::vector<std::string>& levels,
                 return 2;
             }
         }
-        const PlayResult r = playLevel(name, sceneDirs);
+        const AutopilotOptions pilot;
+        AutopilotOptions idle;
+        idle.idle = true;
+        const PlayResult r = playLevel(name, sceneDirs, pilot);
+        const PlayResult i = playLevel(name, sceneDirs, idle);
         if (!r.won) ++lost;
-        out << r.level << ": " << (r.won ? "won" : "lost") << ", " << r.stars << " star"
-            << (r.stars == 1 ? "" : "s") << ", score " << r.score << ", " << r.frames << " frames, "
-            << r.controller << std::endl;
+        if (i.won) ++idleWins;
+        out << r.level << ": autopilot " << (r.won ? "won" : "lost") << ", " << r.stars << " star"
+            << (r.stars == 1 ? "" : "s") << ", score " << r.score << ", " << r.frames
+            << " frames, " << r.controller << "; idle " << (i.won ? "WON" : "lost") << " after "
+            << i.frames << " frames (" << std::fixed << std::setprecision(1)
+            << static_cast<double>(i.frames) * idle.dt << " s), score " << i.score
+            << std::defaultfloat << std::endl;
     }
-    out << names.size() - static_cast<size_t>(lost) << " of " << names.size() << " levels won\n";
-    return lost ? 1 : 0;
+    out << names.size() - static_cast<size_t>(lost) << " of " << names.size()
+        << " levels won by the autopilot, " << names.size() - static_cast<size_t>(idleWins)
+        << " of " << names.size() << " lost by an idle player\n";
+    return lost || idleWins ? 1 : 0;
 }
 
 } // namespace lr

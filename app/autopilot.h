@@ -25,14 +25,17 @@ struct AutopilotOptions {
     uint64_t seed = 1;
     double dt = 1.0 / 60.0;
     uint64_t maxFrames = 60 * 60 * 5; ///< a level still running after this counts as lost
+    bool idle = false; ///< no input at all: a player who never touches the screen
 };
 
 /// Plays one level (a scene name or file) to its result panel.
 PlayResult playLevel(const std::string& level, const std::vector<std::filesystem::path>& sceneDirs,
                      const AutopilotOptions& options = {});
 
-/// Plays the named levels ("level1" … "level105" when `levels` is empty) and prints one line
-/// per level. Returns 0 when every level was won, 1 when any was lost, 2 for bad input.
+/// Plays the named levels ("level1" … "level105" when `levels` is empty) twice, by the
+/// autopilot and by an idle player, and prints one line per level with both results. Returns
+/// 0 when the autopilot won every level and the idle player lost every one, 1 otherwise, 2 for
+/// bad input.
 int playLevels(const std::vector<std::string>& levels,
                const std::vector<std::filesystem::path>& sceneDirs, std::ostream& out,
                std::ostream& err);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include <SDL.h>
 
@@ -12,6 +13,14 @@ namespace lr {
 namespace {
 bool contains(const std::vector<int>& v, int x) {
     return std::find(v.begin(), v.end(), x) != v.end();
+}
+
+// A stick at rest reads a little off its centre: nothing under a fifth of the way counts.
+constexpr float kStickDeadZone = 0.2f;
+
+float stickValue(int16_t raw) {
+    float v = std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
+    return std::abs(v) < kStickDeadZone ? 0.0f : v;
 }
 
 std::string keyName(const SDL_Keysym& key) {
@@ -58,6 +67,11 @@ void InputMapper::handle(const SDL_Event& e) {
     case SDL_KEYUP:
         if (e.key.repeat == 0) handleKey(e, e.type == SDL_KEYDOWN);
         return;
+    case SDL_CONTROLLERAXISMOTION:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        handlePad(e);
+        return;
     default:
         return;
     }
@@ -89,9 +103,7 @@ int InputMapper::fingerId(int64_t sdlId, bool make) {
     return id;
 }
 
-void InputMapper::handleKey(const SDL_Event& e, bool down) {
-    SDL_Keycode k = e.key.keysym.sym;
-    std::string name = keyName(e.key.keysym);
+void InputMapper::holdKey(const std::string& name, bool down) {
     Input& in = game_.input();
     if (down) {
         in.pressKey(name);
@@ -101,6 +113,11 @@ void InputMapper::handleKey(const SDL_Event& e, bool down) {
         in.releaseKey(name);
         std::erase(keysHeld_, name);
     }
+}
+
+void InputMapper::handleKey(const SDL_Event& e, bool down) {
+    SDL_Keycode k = e.key.keysym.sym;
+    holdKey(keyName(e.key.keysym), down);
     switch (k) {
     case SDLK_LEFT:
         left_ = down;
@@ -114,18 +131,43 @@ void InputMapper::handleKey(const SDL_Event& e, bool down) {
     case SDLK_DOWN:
         down_ = down;
         break;
-    case SDLK_a:
-        keyA_ = down;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+        if (down) pressShortcut("escape");
+        return;
+    default:
+        return;
+    }
+    updateAxes();
+}
+
+void InputMapper::handlePad(const SDL_Event& e) {
+    if (e.type == SDL_CONTROLLERAXISMOTION) {
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stickX_ = stickValue(e.caxis.value);
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stickY_ = -stickValue(e.caxis.value);
+        updateAxes();
+        return;
+    }
+    const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+    switch (e.cbutton.button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        padLeft_ = down;
         break;
-    case SDLK_d:
-        keyD_ = down;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        padRight_ = down;
         break;
-    case SDLK_w:
-        keyW_ = down;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        padUp_ = down;
         break;
-    case SDLK_s:
-        keyS_ = down;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        padDown_ = down;
         break;
+    case SDL_CONTROLLER_BUTTON_A:
+        holdKey(kFireKey, down);
+        return;
+    case SDL_CONTROLLER_BUTTON_START:
+        if (down) pressShortcut("escape");
+        return;
     default:
         return;
     }
@@ -133,11 +175,27 @@ void InputMapper::handleKey(const SDL_Event& e, bool down) {
 }
 
 void InputMapper::updateAxes() {
-    auto axis = [](bool negative, bool positive) {
-        return (positive ? 1.0f : 0.0f) - (negative ? 1.0f : 0.0f);
+    auto axis = [](bool negative, bool positive, float stick) {
+        float keys = (positive ? 1.0f : 0.0f) - (negative ? 1.0f : 0.0f);
+        return std::clamp(keys + stick, -1.0f, 1.0f);
     };
-    game_.input().setAxis("Horizontal", axis(left_ || keyA_, right_ || keyD_));
-    game_.input().setAxis("Vertical", axis(down_ || keyS_, up_ || keyW_));
+    game_.input().setAxis("Horizontal", axis(left_ || padLeft_, right_ || padRight_, stickX_));
+    game_.input().setAxis("Vertical", axis(down_ || padDown_, up_ || padUp_, stickY_));
+}
+
+void InputMapper::pressShortcut(const std::string& key) {
+    const vec2 screen = game_.screenSize();
+    for (uint32_t i = 0; i < game_.poolSize(); ++i) {
+        const ObjectData& d = game_.dataAt(i);
+        if (!d.alive || d.isTemplate || !d.activeInHierarchy || !d.button || d.button->key != key)
+            continue;
+        SceneObject b = game_.handle(i);
+        // Reachable: a tap on its centre would press it (nothing covers it, it is live).
+        if (buttonAt(game_, canvasToScreen(vec2(b.position()), screen)) == b) {
+            game_.queueButtonPress(b);
+            ++taps_;
+        }
+    }
 }
 
 // A touch's lift waits when it went down in this frame, and a new touch of the same number
@@ -167,17 +225,24 @@ void InputMapper::apply() {
 void InputMapper::applyOne(const Pending& p) {
     Input& in = game_.input();
     switch (p.kind) {
-    case Kind::Down:
-        in.touchDown(p.id, p.at);
+    case Kind::Down: {
         downNow_.push_back(p.id);
+        std::erase_if(presses_, [&](const Press& q) { return q.id == p.id; });
+        std::erase(uiTouches_, p.id);
+        if (SceneObject b = buttonAt(game_, p.at)) {
+            uiTouches_.push_back(p.id);
+            presses_.push_back({p.id, b});
+            return;
+        }
+        in.touchDown(p.id, p.at);
         if (pointerOwner_ < 0) {
             pointerOwner_ = p.id;
             in.pointerPress(p.at);
         }
-        std::erase_if(presses_, [&](const Press& q) { return q.id == p.id; });
-        presses_.push_back({p.id, buttonAt(game_, p.at)});
         return;
+    }
     case Kind::Move:
+        if (contains(uiTouches_, p.id)) return;
         in.touchMove(p.id, p.at);
         if (pointerOwner_ == p.id) in.pointerMove(p.at);
         return;
@@ -186,6 +251,13 @@ void InputMapper::applyOne(const Pending& p) {
         return;
     case Kind::Up:
     case Kind::Cancel:
+        if (contains(uiTouches_, p.id)) {
+            upNow_.push_back(p.id);
+            if (p.kind == Kind::Up) pressButtonAfterTap(p.id, p.at);
+            std::erase_if(presses_, [&](const Press& q) { return q.id == p.id; });
+            std::erase(uiTouches_, p.id);
+            return;
+        }
         if (p.kind == Kind::Up)
             in.touchUp(p.id, p.at);
         else
@@ -195,8 +267,6 @@ void InputMapper::applyOne(const Pending& p) {
             pointerOwner_ = -1;
             in.pointerRelease(p.kind == Kind::Up ? p.at : in.pointerPosition());
         }
-        if (p.kind == Kind::Up) pressButtonAfterTap(p.id, p.at);
-        std::erase_if(presses_, [&](const Press& q) { return q.id == p.id; });
         return;
     }
 }
@@ -204,8 +274,11 @@ void InputMapper::applyOne(const Pending& p) {
 // A button is pressed when a touch lifts over the button it went down on, as a click does.
 void InputMapper::pressButtonAfterTap(int id, vec2 at) {
     for (const Press& q : presses_)
-        if (q.id == id && q.button && buttonAt(game_, at) == q.button)
+        if (q.id == id && q.button && buttonAt(game_, at) == q.button) {
             game_.queueButtonPress(q.button);
+            // A backdrop that only takes touches makes no click.
+            if (Button* b = q.button.button(); b && !b->bindings.empty()) ++taps_;
+        }
 }
 
 void InputMapper::releaseAll() {
@@ -213,7 +286,9 @@ void InputMapper::releaseAll() {
     for (auto& k : keysHeld_)
         in.releaseKey(k);
     keysHeld_.clear();
-    left_ = right_ = up_ = down_ = keyA_ = keyD_ = keyW_ = keyS_ = false;
+    left_ = right_ = up_ = down_ = false;
+    padLeft_ = padRight_ = padUp_ = padDown_ = false;
+    stickX_ = stickY_ = 0;
     updateAxes();
     if (mouseHeld_) queue(Kind::Cancel, 0, {0, 0});
     for (auto& f : fingers_)

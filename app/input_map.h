@@ -1,9 +1,13 @@
 #pragma once
 // The window's input turned into the game's input snapshot: the mouse as touch 0 and the
-// primary pointer, fingers as touches 1, 2, ..., arrows and WASD as the "Horizontal" and
-// "Vertical" axes, keys by lower-case name, and clicks and taps on UI buttons.
+// primary pointer, fingers as touches 1, 2, ..., the arrows, a gamepad's d-pad and left stick
+// as the "Horizontal" and "Vertical" axes, keys by lower-case name, and clicks and taps on UI
+// buttons. A touch that begins on a UI control belongs to that control: the game never sees
+// it as a touch or the pointer, so a tap on a button never steers. Letters are only keys (the
+// D key is the level-skip key, never "right").
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/render.h"
@@ -28,6 +32,13 @@ class InputMapper {
     void apply();
     /// Lets go of every key, axis, button and touch (the window lost the focus).
     void releaseAll();
+    /// Presses every reachable button whose shortcut is `key` (see Button::key). Escape, the
+    /// platform's back key and a gamepad's start button all come here as "escape".
+    void pressShortcut(const std::string& key);
+    /// The number of button presses made by taps and keys since the last call (for the click).
+    int takeTaps() { return std::exchange(taps_, 0); }
+    /// The gamepad button that fires (the key "z" of the shooter car).
+    static constexpr const char* kFireKey = "z";
 
   private:
     enum class Kind { Down, Move, Up, Cancel, Hover };
@@ -48,6 +59,8 @@ class InputMapper {
     void queue(Kind kind, int id, vec2 at) { pending_.push_back({kind, id, at}); }
     void handleKey(const SDL_Event& e, bool down);
     void handleFinger(const SDL_Event& e);
+    void handlePad(const SDL_Event& e);
+    void holdKey(const std::string& name, bool down);
     void updateAxes();
     int fingerId(int64_t sdlId, bool make);
     bool blockedThisFrame(const Pending& p) const;
@@ -63,9 +76,12 @@ class InputMapper {
     std::vector<int> downNow_, upNow_, blocked_;
     std::vector<Finger> fingers_;
     std::vector<Press> presses_;
+    int taps_ = 0;
+    std::vector<int> uiTouches_; ///< touches that began on a UI control
     std::vector<std::string> keysHeld_;
-    bool left_ = false, right_ = false, up_ = false, down_ = false;  // arrows
-    bool keyA_ = false, keyD_ = false, keyW_ = false, keyS_ = false; // WASD
+    bool left_ = false, right_ = false, up_ = false, down_ = false;             // arrows
+    bool padLeft_ = false, padRight_ = false, padUp_ = false, padDown_ = false; // d-pad
+    float stickX_ = 0, stickY_ = 0; ///< the left stick, -1 … 1, y up
 };
 
 } // namespace lr

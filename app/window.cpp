@@ -69,6 +69,7 @@ class WindowPlatform : public Platform {
 /// SDL itself, for as long as a window is open.
 struct SdlVideo {
     bool ok = false;
+    bool pads = false;
     SdlVideo() {
         // Fingers and the mouse each report once: SDL makes no mouse events from touches and
         // no touches from the mouse; the input map makes both from each.
@@ -78,9 +79,12 @@ struct SdlVideo {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
         ok = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
         if (ok) IMG_Init(IMG_INIT_PNG);
+        // Gamepads are welcome but not needed: without the subsystem the keys and touches work.
+        pads = ok && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     }
     ~SdlVideo() {
         if (!ok) return;
+        if (pads) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         IMG_Quit();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
@@ -101,8 +105,11 @@ struct PlaySession::Impl {
     ScreenView windowView, outputView;
     bool closed = false;
     uint64_t framesRun = 0;
+    std::vector<SDL_GameController*> pads;
 
     ~Impl() {
+        for (SDL_GameController* p : pads)
+            SDL_GameControllerClose(p);
         if (game) game->prefs().flush();
         audio.reset();
         cache.reset();
@@ -165,6 +172,8 @@ struct PlaySession::Impl {
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateView();
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input->releaseAll();
         }
+        if (e.type == SDL_CONTROLLERDEVICEADDED && video.pads)
+            if (SDL_GameController* p = SDL_GameControllerOpen(e.cdevice.which)) pads.push_back(p);
         input->handle(e);
     }
 
@@ -174,6 +183,8 @@ struct PlaySession::Impl {
             handle(e);
         if (closed) return false;
         input->apply();
+        for (int taps = input->takeTaps(); taps > 0; --taps)
+            audio->cue("click");
         game->frame(dt);
         drawFrame(*game, renderer, *cache, outputView);
         SDL_RenderPresent(renderer);

@@ -54,6 +54,9 @@ struct Button {
     std::vector<ButtonBinding> bindings;
     std::vector<std::function<void()>> listeners;
     bool interactable = true;
+    /// A key (by the input's key name, "escape") that presses the button as a tap would,
+    /// while the button is reachable: active and not covered by another UI element.
+    std::string key;
 };
 
 /// Orthographic camera. `size` is half the view height in world units.

@@ -306,9 +306,10 @@ void SceneLoader::checkComponents(const json& o, const std::string& path, Ctx& c
         if (!o["boxes"].is_array()) error(path, "\"boxes\" must be a list");
         else for (auto& b : o["boxes"]) checkBox(b);
     }
-    if (o.contains("button") && checkKeys("button", o["button"], {"onPress", "interactable"})) {
+    if (o.contains("button") && checkKeys("button", o["button"], {"onPress", "interactable", "key"})) {
         const json& c = o["button"];
         boolean("button", c, "interactable");
+        str("button", c, "key");
         if (c.contains("onPress")) {
             if (!c["onPress"].is_array()) {
                 error(path, "button.onPress must be a list");
@@ -503,6 +504,7 @@ void applyComponents(SceneObject so, const json& o) {
         Button bt;
         const json& c = o["button"];
         if (c.contains("interactable")) bt.interactable = c["interactable"];
+        if (c.contains("key")) bt.key = c["key"];
         if (c.contains("onPress"))
             for (auto& p : c["onPress"]) bt.bindings.push_back({p["target"], p["behaviour"], p["op"]});
         d.button = bt;

@@ -539,6 +539,14 @@ Wave engine() {
     return w;
 }
 
+/// A car horn: two square tones a major third apart, held for half a second.
+Wave horn() {
+    Wave w(samples(0.55f));
+    addNote(w, 0, 0.5f, 415.3f, 0.3f, square);
+    addNote(w, 0, 0.5f, 523.3f, 0.3f, square);
+    return w;
+}
+
 /// Eight seconds at 120 beats a minute: a bass line on C, A minor, F and G, a melody and a
 /// hi-hat. Every note ends inside the loop, so it repeats without a seam.
 Wave music() {
@@ -574,6 +582,7 @@ bool makeSounds(const fs::path& dir) {
     all.emplace_back("shot", notes(0.12f, {{0, 24}}, 0.1f, square));
     all.emplace_back("crash", crash());
     all.emplace_back("engine", engine());
+    all.emplace_back("horn", horn());
     all.emplace_back("music", music());
     for (auto& [name, wave] : all) {
         for (float& s : wave)

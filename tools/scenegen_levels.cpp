@@ -195,32 +195,70 @@ class LevelBuilder {
     }
 
     // -- HUD, result panels, pause panel --
+    //
+    // The canvas is 1080 × 1920 with its origin at the centre, so one layout fits 540 × 960
+    // and 1080 × 1920 alike. The HUD row at the top holds four labelled numbers and the pause
+    // button at the right; nothing sits under another control. The result panels come last:
+    // each is a full-screen backdrop that takes every touch, drawn over the HUD, so once a
+    // result shows no HUD control can be reached behind it.
+    struct HudColumn {
+        const char* name;
+        const char* caption;
+        float x;
+    };
+    static constexpr float kHudCaptionY = 915, kHudValueY = 855;
+    static constexpr std::array<HudColumn, 4> kHudColumns{{{"Lives", "LIVES", -420},
+                                                           {"Score", "SCORE", -175},
+                                                           {"Best", "BEST", 60},
+                                                           {"Distance", "DISTANCE", 275}}};
+    static constexpr float kPauseX = 455, kPauseY = 870, kPauseSize = 140;
+
+    static json hudLabel(const std::string& text, float x, float y, float size, float w) {
+        json l = label(text, x, y, size);
+        l["label"]["size"] = vec(w, size * 1.3f);
+        return l;
+    }
+    static void addHudRow(json& children) {
+        children.push_back(named(
+            "TopBar", {{"position", vec(0, 885)},
+                       {"image", {{"colour", colour(0, 0, 0, 0.35f)}, {"size", vec(1080, 150)}}}}));
+        for (const HudColumn& c : kHudColumns) {
+            children.push_back(named(std::string(c.name) + "Caption",
+                                     hudLabel(c.caption, c.x, kHudCaptionY, 28, 220)));
+            children.push_back(named(c.name, hudLabel("", c.x, kHudValueY, 48, 220)));
+        }
+        // The lives are a count beside a small car: one car for every crash you can afford.
+        children.push_back({{"name", "LivesIcon"},
+                            {"position", vec(-510, kHudValueY)},
+                            {"image", {{"picture", "car1"}, {"size", vec(34, 56)}}}});
+    }
+
     void addHud() {
         const std::string self = levelName(row_.level());
         json children = json::array();
-        children.push_back(named("Lives", label("", -400, 880)));
-        children.push_back(named("Score", label("", 0, 880)));
-        children.push_back(named("Best", label("", 400, 880)));
-        children.push_back(named("Distance", label("", 0, 800, 40)));
-        children.push_back(named("ResultScore", label("", 0, -860, 40)));
+        addHudRow(children);
         children.push_back(named(
             "Fade", {{"image", {{"colour", colour(1, 1, 1, 0.35f)}, {"size", vec(1080, 1920)}}}}));
-        children.push_back(resultPanel("Winner", "You win!", self, true));
-        children.push_back(resultPanel("GameOver", "Game over", self, false));
-        addPause(children);
         if (row_.flag("awards")) addPrizeNotice(children);
         if (row_.effect("go")) {
             json go = named("Go", label("GO!", 0, 300, 120));
             go["behaviours"] = json::array({{{"type", "go"}, {"s", "."}}});
             children.push_back(go);
         }
+        if (controller_ == "shooter") addFireButton(children);
+        children.push_back(named("Hint", hudLabel(controlsHint(), 0, -900, 32, 1000)));
+        children.push_back(soundState());
+        addPause(children);
+        const bool last = row_.level() >= 105;
+        children.push_back(resultPanel("Winner", "You win!", self, last ? "" : nextLevelName()));
+        children.push_back(resultPanel("GameOver", "Game over", self, ""));
         json ui = {{"type", "UIManager"},
                    {"heart", row_.whole(row_.raw("heart"))},
                    {"leadernumber_text", "HUD/Lives"},
                    {"leadernumber2_text", "HUD/GameOver/Lives"},
                    {"leadernumber3_text", "HUD/Winner/Lives"},
                    {"score_text", "HUD/Score"},
-                   {"score_text2", "HUD/ResultScore"},
+                   {"score_text2", "HUD/Winner/Score"},
                    {"score_text_over", "HUD/GameOver/Score"},
                    {"Highscore_text", "HUD/Best"},
                    {"Highscore_over", "HUD/GameOver/Best"},
@@ -254,37 +292,109 @@ class LevelBuilder {
                                                          {"nextlevel", nextLevelName()}}})}});
     }
 
-    static json resultPanel(const std::string& name, const std::string& title,
-                            const std::string& self, bool stars) {
-        json c = json::array();
-        c.push_back(named("Title", label(title, 0, 450, 90)));
-        c.push_back(named("Lives", label("", 0, 320)));
-        c.push_back(named("Best", label("", 0, 200)));
-        c.push_back(named("Score", label("", 0, 80)));
-        if (stars)
-            for (int i = 1; i <= 3; ++i) {
-                json s = {
-                    {"name", "Star" + std::to_string(i)},
-                    {"active", false},
-                    {"position", vec(-260.f + 260.f * float(i - 1), -80)},
-                    {"image", {{"colour", colour(1, 0.85f, 0.1f, 1)}, {"size", vec(160, 160)}}}};
-                c.push_back(s);
-            }
-        c.push_back(named("Restart", button("Restart", -220, -400,
-                                            json::array({binding("HUD/" + name, "mainorrestlevel",
-                                                                 "resetlevel_1_100000")}))));
-        c.push_back(named("Menu", button("Menu", 220, -400,
-                                         json::array({binding("HUD/" + name, "mainorrestlevel",
-                                                              "mainnnlevel2")}))));
+    /// What steers the car in this level, as the bottom line of the HUD says it.
+    std::string controlsHint() const {
+        const std::string& c = controller_;
+        if (c == "swipe") return "Drag left and right to steer";
+        if (c == "shooter") return "Drag to steer - FIRE (or Z, gamepad A) shoots";
+        if (c == "DragFingerMove") return "Drag the car where you want it";
+        if (c == "Joystick") return "Drag the stick sideways to steer";
+        if (c == "joy") return "Arrow keys, d-pad or left stick to steer";
+        return "Hold the left or right half of the screen";
+    }
+    /// The sound switch's stored state, read when the level starts, so a level opened
+    /// directly is as loud (or as mute) as the menu left it. Its button picture is never seen.
+    static json soundState() {
+        return {{"name", "SoundState"},
+                {"image", {{"colour", colour(1, 1, 1, 0)}, {"size", vec(1, 1)}}},
+                {"behaviours", json::array({{{"type", "Uimanagerquorvel"},
+                                             {"musicbtn1", "HUD/SoundState"},
+                                             {"music1", "sound_on"},
+                                             {"music2", "sound_off"}}})}};
+    }
+
+    /// A full-screen dim layer that is also a button without bindings: every touch on it is
+    /// taken by the panel, none reaches the road or the HUD below.
+    static json backdrop(const std::string& name, float alpha) {
         return {{"name", name},
                 {"active", false},
-                {"image", {{"colour", colour(0, 0, 0, 0.8f)}, {"size", vec(900, 1300)}}},
-                {"behaviours", json::array({{{"type", "mainorrestlevel"}, {"thislevel", self}}})},
-                {"children", c}};
+                {"image", {{"colour", colour(0, 0, 0, alpha)}, {"size", vec(1080, 1920)}}},
+                {"button", {{"onPress", json::array()}}}};
+    }
+    static json card(float w, float h) {
+        return named(
+            "Card",
+            {{"image", {{"colour", colour(0.1f, 0.12f, 0.2f, 0.95f)}, {"size", vec(w, h)}}}});
+    }
+    static json panelButton(const std::string& text, float x, float y, json onPress,
+                            float w = 300) {
+        json b = button(text, x, y, std::move(onPress));
+        b["image"]["size"] = vec(w, 130);
+        return b;
+    }
+
+    /// The win panel (with its stars and Next when `next` names a level) or the game-over
+    /// panel: a title, the score line, lives and best, Retry and Menu. The result holds time
+    /// at 0 while it shows (`timescalestop`), so nothing moves or scores behind it.
+    static json resultPanel(const std::string& name, const std::string& title,
+                            const std::string& self, const std::string& next) {
+        const bool win = name == "Winner";
+        const std::string here = "HUD/" + name;
+        json c = json::array();
+        c.push_back(card(900, 1300));
+        c.push_back(named("Title", label(title, 0, 500, 96)));
+        c.push_back(named("ScoreCaption", label("SCORE", 0, 390, 34)));
+        c.push_back(named("Score", label("", 0, 320, 80)));
+        if (win)
+            for (int i = 1; i <= 3; ++i) {
+                c.push_back({{"name", "StarSlot" + std::to_string(i)},
+                             {"position", vec(-260.f + 260.f * float(i - 1), 120)},
+                             {"image", {{"picture", "star_off"}, {"size", vec(180, 180)}}}});
+                c.push_back({{"name", "Star" + std::to_string(i)},
+                             {"active", false},
+                             {"position", vec(-260.f + 260.f * float(i - 1), 120)},
+                             {"image", {{"picture", "star_on"}, {"size", vec(180, 180)}}},
+                             {"sound", {{"clip", "star"}, {"volume", 0.8f}}}});
+            }
+        c.push_back(named("LivesCaption", label("LIVES", -200, -60, 34)));
+        c.push_back(named("Lives", label("", -200, -120, 56)));
+        c.push_back(named("BestCaption", label("BEST", 200, -60, 34)));
+        c.push_back(named("Best", label("", 200, -120, 56)));
+        const json retry = json::array({binding(here, "mainorrestlevel", "resetlevel_1_100000")});
+        const json menu = json::array({binding(here, "mainorrestlevel", "mainnnlevel2")});
+        if (!next.empty()) {
+            // Next loads the following level: a restart of a flow whose level is that one.
+            c.push_back({{"name", "NextLevel"},
+                         {"behaviours",
+                          json::array({{{"type", "mainorrestlevel"}, {"thislevel", next}}})}});
+            c.push_back(named(
+                "Next", panelButton("Next", 0, -300,
+                                    json::array({binding(here + "/NextLevel", "mainorrestlevel",
+                                                         "resetlevel_1_100000")}),
+                                    600)));
+        }
+        const float y = next.empty() ? -330 : -470;
+        c.push_back(named("Restart", panelButton("Retry", -170, y, retry)));
+        c.push_back(named("Menu", panelButton("Menu", 170, y, menu)));
+        json panel = backdrop(name, 0.6f);
+        panel["behaviours"] = json::array(
+            {{{"type", "mainorrestlevel"}, {"thislevel", self}}, {{"type", "timescalestop"}}});
+        panel["sound"] = {{"clip", win ? "win" : "lose"}, {"volume", 0.9f}};
+        panel["children"] = c;
+        return panel;
+    }
+
+    /// The fire button of the shooter car, at the bottom right where a thumb rests.
+    void addFireButton(json& children) const {
+        json fire = button("FIRE", 360, -760,
+                           json::array({binding("Player/Gun", "CarControllershooting2", "play")}));
+        fire["image"] = {{"colour", colour(0.9f, 0.25f, 0.2f, 0.85f)}, {"size", vec(260, 260)}};
+        children.push_back(named("FireButton", fire));
     }
 
     void addPause(json& children) {
         const std::string type = row_.text("pause");
+        const std::string self = levelName(row_.level());
         const std::string control = "HUD/PauseControl";
         json onPause = json::array({binding(control, type, "pause")});
         json onPlay = json::array({binding(control, type, "play")});
@@ -294,14 +404,28 @@ class LevelBuilder {
             onPause.push_back(binding("Player", steer, "pause2"));
             onPlay.push_back(binding("Player", steer, "pause"));
         }
-        children.push_back(named("PauseButton", button("II", 440, 880, onPause)));
-        children.push_back(named("PlayButton", button("Play", 440, 880, onPlay)));
-        json panel = {
-            {"name", "PausePanel"},
-            {"active", false},
-            {"image", {{"colour", colour(0, 0, 0, 0.7f)}, {"size", vec(900, 900)}}},
-            {"children", json::array({named("Title", label("Paused", 0, 250, 90)),
-                                      named("Resume", button("Resume", 0, -150, onPlay))})}};
+        json pauseButton = button("II", kPauseX, kPauseY, onPause);
+        pauseButton["image"]["size"] = vec(kPauseSize, kPauseSize);
+        pauseButton["button"]["key"] = "escape"; // Escape, back or start pauses
+        children.push_back(named("PauseButton", pauseButton));
+        json playButton = button(">", kPauseX, kPauseY, onPlay);
+        playButton["image"]["size"] = vec(kPauseSize, kPauseSize);
+        children.push_back(named("PlayButton", playButton));
+        // The panel covers the screen; Resume takes the same keys that paused.
+        json resume = panelButton("Resume", 0, 80, onPlay, 600);
+        resume["button"]["key"] = "escape";
+        json panel = backdrop("PausePanel", 0.55f);
+        panel["behaviours"] = json::array({{{"type", "mainorrestlevel"}, {"thislevel", self}}});
+        panel["children"] = json::array(
+            {card(800, 900), named("Title", label("Paused", 0, 300, 90)), named("Resume", resume),
+             named("Restart", panelButton("Restart", 0, -90,
+                                          json::array({binding("HUD/PausePanel", "mainorrestlevel",
+                                                               "resetlevel_1_100000")}),
+                                          600)),
+             named("Menu", panelButton("Menu", 0, -260,
+                                       json::array({binding("HUD/PausePanel", "mainorrestlevel",
+                                                            "mainnnlevel2")}),
+                                       600))});
         children.push_back(panel);
         json pc = {{"type", type},
                    {"pausebtn", "HUD/PauseButton"},
@@ -310,7 +434,7 @@ class LevelBuilder {
         if (type == "menu3") {
             children.push_back({{"name", "PauseTexts"},
                                 {"active", false},
-                                {"position", vec(0, 50)},
+                                {"position", vec(0, 200)},
                                 {"label", {{"text", "The road waits for you"}, {"fontSize", 44}}}});
             pc = {{"type", type},
                   {"pausebtn", "HUD/PauseButton"},
@@ -410,15 +534,19 @@ class LevelBuilder {
                                         {"s", 0},
                                         {"sec", 1}}});
         json children = json::array();
+        // The explosion shows at a crash, and its bang plays then.
         children.push_back({{"name", "Bomb"},
                             {"position", vec(0, 0.2f)},
-                            {"sprite", sprite(colour(1, 0.5f, 0), 0.8f, 0.8f, 6)}});
+                            {"sprite", sprite(colour(1, 0.5f, 0), 0.8f, 0.8f, 6)},
+                            {"sound", {{"clip", "crash"}, {"volume", 1}}}});
         children.push_back({{"name", "Bomb2"},
                             {"position", vec(0, -0.2f)},
                             {"sprite", sprite(colour(1, 0.9f, 0.1f), 0.5f, 0.5f, 7)}});
+        // The engine hums for the whole level (the listener volume is the sound switch).
         json engine = {{"name", "Engine"},
                        {"position", vec(0, -0.6f)},
-                       {"sprite", sprite(colour(1, 0.6f, 0.1f), 0.2f, 0.2f, 4)}};
+                       {"sprite", sprite(colour(1, 0.6f, 0.1f), 0.2f, 0.2f, 4)},
+                       {"sound", {{"clip", "engine"}, {"loop", true}, {"volume", 0.35f}}}};
         if (row_.effect("larzesh")) engine["behaviours"] = json::array({{{"type", "larzesh"}}});
         children.push_back(engine);
         float damping = 0;
@@ -486,6 +614,7 @@ class LevelBuilder {
         return {
             {"tag", "shot"},
             {"sprite", sprite(colour(1, 1, 0.4f), 1, 1, 6)},
+            {"sound", {{"clip", "shot"}, {"volume", 0.7f}}},
             {"body", movingBody(0.05f)},
             {"box", solidBox(1, 1)},
             {"behaviours",
@@ -685,12 +814,13 @@ class LevelBuilder {
         const json& g = row_.raw("gems");
         const std::string type = g["spawner"].get<std::string>();
         if (type == "instantiatstar") {
-            json star = {{"tag", "emtiaz"},
-                         {"sprite", withPicture(sprite(colour(1, 1, 1), kGemSize, kGemSize, 4), "star")},
-                         {"body", movingBody(0.05f, 5)},
-                         {"box", solidBox(kGemSize, kGemSize)},
-                         {"behaviours",
-                          json::array({{{"type", "Moveritems"}, {"s", -stepFor(speed_, 1)}}})}};
+            json star = {
+                {"tag", "emtiaz"},
+                {"sprite", withPicture(sprite(colour(1, 1, 1), kGemSize, kGemSize, 4), "star")},
+                {"body", movingBody(0.05f, 5)},
+                {"box", solidBox(kGemSize, kGemSize)},
+                {"behaviours",
+                 json::array({{{"type", "Moveritems"}, {"s", -stepFor(speed_, 1)}}})}};
             const std::string ref = addTemplate("Star", star);
             for (float x : {-1.1f, 1.1f})
                 objects_.push_back({{"name", x < 0 ? "StarsLeft" : "StarsRight"},
@@ -783,9 +913,14 @@ class LevelBuilder {
                  json::array(
                      {{{"type", walker}, {"z", speed * starts[i].second}},
                       {{"type", "enemy"}, {"buzz", "Player"}, {"xxx", 0.1f}, {"xx", 0.1f}}})}};
-            json row = {{"behaviours",
-                         json::array({{{"type", "Mover"}, {"s", -stepFor(speed_, 1)}, {"l", 0}}})},
-                        {"children", json::array({w})}};
+            // The row rides the road all the way past the car (a Mover would take it off the
+            // road after 5 s, before it arrives); the clean-up area takes it as a street piece.
+            json row = {
+                {"tag", "street"},
+                {"body", movingBody(0.01f)},
+                {"box", triggerBox(5, 0.2f)},
+                {"behaviours", json::array({{{"type", "Moveritems"}, {"s", -stepFor(speed_, 1)}}})},
+                {"children", json::array({w})}};
             list.push_back(addTemplate("PatrolRow" + std::to_string(i + 1), row));
         }
         json patrols = spawner("Patrols", kind("fireside"), 0, period_, list, 1);

@@ -296,7 +296,7 @@ Json levelsChapter(BoardPaths& paths) {
 // ---- chapter 1: home
 
 constexpr std::array<const char*, 7> kTips{
-    "Steer with your finger, the joystick or the arrow keys. Gems are worth 1000 points.",
+    "Drag, tap or hold to steer; some roads take the joystick, the arrow keys or a gamepad.",
     "Traffic, rails and fire cost points or lives: keep an eye on your hearts.",
     "Reach the end of the road with points to spare for one, two or three stars.",
     "Every win unlocks the next road on the board.",
@@ -668,7 +668,7 @@ Json mainLevel() {
         objects.push_back(std::move(o));
     objects.push_back(controllers(paths));
     objects.push_back(std::move(canvasObject));
-    Json honk{{"sound", {{"clip", "engine"}, {"volume", 1}}}};
+    Json honk{{"sound", {{"clip", "horn"}, {"volume", 1}}}};
     addBehaviour(honk, "prefabsoundbutton", {{"ss7", 1.5}});
     return {{"name", "main_level"},
             {"comment", "The main menu: written by scenegen (tools/scenegen_menus.cpp)"},

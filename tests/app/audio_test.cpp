@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 
 #include <SDL_mixer.h>
 
 #include "app/audio.h"
 #include "app/render.h"
+#include "core/level_score.h"
 #include "test_support.h"
 
 namespace lr {
@@ -96,6 +98,54 @@ TEST_F(AudioMixer, TheListenerVolumeIsTheMastersVolume) {
         frame();
         EXPECT_EQ(Mix_MasterVolume(-1), c.master) << c.listener;
     }
+}
+
+// A round of a real level makes every sound of its events: the engine from the start, the
+// shot, the pickup chime, the crash and the lose jingle; a win its fanfare and its stars.
+TEST_F(AudioMixer, TheEventsOfARoundPlayTheirSounds) {
+    auto level = [](int n) {
+        std::ifstream in(std::string(LANERUSH_SOURCE_DIR) + "/scenes/level" + std::to_string(n) +
+                         ".json");
+        return json::parse(in);
+    };
+    load(level(80));
+    frame();
+    game().input().pressKey("z");
+    frame();
+    game().input().releaseKey("z");
+    // Drive onto the first gem that comes near, then into the first lane's traffic.
+    SceneObject car = obj("Player");
+    for (int i = 0; i < 600 && audio_->startCount("pickup") == 0; ++i) {
+        for (uint32_t k = 0; k < game().poolSize(); ++k) {
+            const ObjectData& d = game().dataAt(k);
+            SceneObject o = game().handle(k);
+            if (d.alive && !d.isTemplate && o.tag() == "emtiaz" && o.position().y < -1)
+                car.setPosition({o.position().x, car.position().y, 0});
+        }
+        frame();
+    }
+    car.setPosition({obj("Traffic1").position().x, car.position().y, 0});
+    for (int i = 0; i < 1200 && !obj("HUD/GameOver").activeInHierarchy(); ++i)
+        frame();
+    frame();
+    for (const char* clip : {"engine", "shot", "pickup", "crash", "lose"})
+        EXPECT_GE(audio_->startCount(clip), 1u) << clip;
+    EXPECT_EQ(audio_->startCount("win"), 0u);
+
+    json quiet = level(12); // nothing on the road, the end line just ahead, points to spare
+    for (auto& o : quiet["objects"]) {
+        const std::string name = o.value("name", std::string());
+        if (name.rfind("Traffic", 0) == 0 || name == "Gems") o["active"] = false;
+        if (name == "EndLine") o["position"] = {0, -1};
+    }
+    load(quiet);
+    frame();
+    game().shared<UIManagerState>().score.set(15000);
+    for (int i = 0; i < 600 && !obj("HUD/Winner").activeInHierarchy(); ++i)
+        frame();
+    frame();
+    EXPECT_EQ(audio_->startCount("win"), 1u);
+    EXPECT_EQ(audio_->startCount("star"), 2u); // two stars for 15000
 }
 
 } // namespace

@@ -194,19 +194,20 @@ struct AxisCase {
     std::vector<SDL_Keycode> held;
     float horizontal, vertical;
 };
-TEST_F(InputMapping, ArrowsAndWasdFeedTheAxesUntilReleased) {
+// Only the arrows steer: letters are keys of their own (D skips a level, Z fires).
+TEST_F(InputMapping, ArrowsFeedTheAxesUntilReleasedLettersNever) {
     const std::vector<AxisCase> cases = {
         {{SDLK_LEFT}, -1, 0},
-        {{SDLK_a}, -1, 0},
         {{SDLK_RIGHT}, 1, 0},
-        {{SDLK_d}, 1, 0},
         {{SDLK_UP}, 0, 1},
-        {{SDLK_w}, 0, 1},
         {{SDLK_DOWN}, 0, -1},
-        {{SDLK_s}, 0, -1},
-        {{SDLK_a, SDLK_RIGHT}, 0, 0},
-        {{SDLK_w, SDLK_LEFT}, -1, 1},
-        {{SDLK_LEFT, SDLK_a}, -1, 0},
+        {{SDLK_LEFT, SDLK_RIGHT}, 0, 0},
+        {{SDLK_UP, SDLK_LEFT}, -1, 1},
+        {{SDLK_d}, 0, 0},
+        {{SDLK_a}, 0, 0},
+        {{SDLK_w}, 0, 0},
+        {{SDLK_s}, 0, 0},
+        {{SDLK_d, SDLK_LEFT}, -1, 0},
     };
     for (auto& c : cases) {
         for (SDL_Keycode k : c.held)
@@ -219,6 +220,56 @@ TEST_F(InputMapping, ArrowsAndWasdFeedTheAxesUntilReleased) {
         frame();
         EXPECT_EQ(in().axis("Horizontal"), 0);
         EXPECT_EQ(in().axis("Vertical"), 0);
+    }
+}
+
+SDL_Event padAxis(SDL_GameControllerAxis axis, int16_t value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = static_cast<uint8_t>(axis);
+    e.caxis.value = value;
+    return e;
+}
+SDL_Event padButton(uint32_t type, SDL_GameControllerButton b) {
+    SDL_Event e{};
+    e.type = type;
+    e.cbutton.button = static_cast<uint8_t>(b);
+    return e;
+}
+
+struct PadCase {
+    std::vector<SDL_Event> events;
+    float horizontal, vertical;
+    bool fire;
+};
+TEST_F(InputMapping, AGamepadSteersWithStickAndPadAndFiresWithA) {
+    const std::vector<PadCase> cases = {
+        {{padAxis(SDL_CONTROLLER_AXIS_LEFTX, 32767)}, 1, 0, false},
+        {{padAxis(SDL_CONTROLLER_AXIS_LEFTX, -16384)}, -16384 / 32767.0f, 0, false},
+        {{padAxis(SDL_CONTROLLER_AXIS_LEFTX, 3000)}, 0, 0, false},   // a stick at rest
+        {{padAxis(SDL_CONTROLLER_AXIS_LEFTY, -32767)}, 0, 1, false}, // pushed up
+        {{padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT)}, -1, 0, false},
+        {{padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_DOWN)}, 0, -1, false},
+        {{padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_RIGHT),
+          padAxis(SDL_CONTROLLER_AXIS_LEFTX, 32767)},
+         1,
+         0,
+         false},
+        {{padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A)}, 0, 0, true},
+    };
+    for (auto& c : cases) {
+        for (auto& e : c.events)
+            send(e);
+        map_.apply();
+        EXPECT_FLOAT_EQ(in().axis("Horizontal"), c.horizontal);
+        EXPECT_FLOAT_EQ(in().axis("Vertical"), c.vertical);
+        EXPECT_EQ(in().keyDown("z"), c.fire);
+        run();
+        map_.releaseAll();
+        map_.apply();
+        run();
+        EXPECT_EQ(in().axis("Horizontal"), 0);
+        EXPECT_FALSE(in().keyHeld("z"));
     }
 }
 
@@ -289,12 +340,18 @@ class ButtonTaps : public InputMapping {
             {"name", "Canvas"},
             {"ui", true},
             {"children",
-             {button("Play", {0, 0}), button("Under", {0, 400}), button("Over", {50, 400}),
-              button("Covered", {0, -400}), image("Cover", {0, -400}, {400, 200}, 1),
-              button("Veiled", {0, 800}), image("Veil", {0, 800}, {400, 200}, 0), icon,
+             {button("Play", {0, 0}, {{"button", {{"onPress", json::array()}, {"key", "escape"}}}}),
+              button("Under", {0, 400}), button("Over", {50, 400}),
+              button("Covered", {0, -400},
+                     {{"button", {{"onPress", json::array()}, {"key", "escape"}}}}),
+              image("Cover", {0, -400}, {400, 200}, 1), button("Veiled", {0, 800}),
+              image("Veil", {0, 800}, {400, 200}, 0), icon,
               button("Dead", {300, -800},
                      {{"button", {{"onPress", json::array()}, {"interactable", false}}}}),
-              button("Hidden", {300, 600}, {{"active", false}}), textOnly}}};
+              button(
+                  "Hidden", {300, 600},
+                  {{"active", false}, {"button", {{"onPress", json::array()}, {"key", "escape"}}}}),
+              textOnly}}};
         load({{"name", "buttons"}, {"objects", {canvas}}});
         for (const char* name :
              {"Play", "Under", "Over", "Covered", "Veiled", "Icon", "Dead", "Hidden", "Text"})
@@ -343,6 +400,52 @@ TEST_F(ButtonTaps, FingersPressButtonsToo) {
     send(finger(SDL_FINGERUP, 42, w));
     frame();
     EXPECT_TRUE(pressed_.empty());
+    frame();
+    EXPECT_EQ(pressed_, std::vector<std::string>{"Play"});
+}
+
+// A touch that begins on a button belongs to the button: the game sees no touch and no
+// pointer from it, from its press to its lift, wherever it moves; one that begins on the road
+// stays the game's even over a button.
+TEST_F(ButtonTaps, ATouchBegunOnAButtonNeverReachesTheGame) {
+    send(mouseButton(SDL_MOUSEBUTTONDOWN, at(onCanvas({0, 0}))));
+    frame();
+    EXPECT_TRUE(seen_.empty());
+    EXPECT_FALSE(pointer_.down);
+    send(mouseMotion(at(onCanvas({0, -200}))));
+    frame();
+    EXPECT_TRUE(seen_.empty());
+    EXPECT_FALSE(pointer_.held);
+    send(mouseMotion(at(onCanvas({0, 0}))));
+    send(mouseButton(SDL_MOUSEBUTTONUP, at(onCanvas({0, 0}))));
+    frame();
+    EXPECT_TRUE(seen_.empty());
+    EXPECT_FALSE(pointer_.up);
+    EXPECT_EQ(pressed_, std::vector<std::string>{"Play"});
+    EXPECT_EQ(map_.takeTaps(), 0); // a button without bindings makes no click
+
+    vec2 road = at(onCanvas({0, 200}));
+    send(finger(SDL_FINGERDOWN, 7, road / vec2(540, 960)));
+    frame();
+    ASSERT_EQ(seen_.size(), 1u);
+    send(finger(SDL_FINGERMOTION, 7, at(onCanvas({0, 0})) / vec2(540, 960)));
+    frame();
+    ASSERT_EQ(seen_.size(), 1u);
+    EXPECT_EQ(seen_[0].phase, TouchPhase::Moved);
+}
+
+// Escape (and the back key) presses the buttons that carry it, when a tap could reach them.
+TEST_F(ButtonTaps, EscapePressesOnlyTheReachableButtonsThatCarryIt) {
+    for (SDL_Keycode k : {SDLK_ESCAPE, SDLK_AC_BACK}) {
+        pressed_.clear();
+        send(key(SDL_KEYDOWN, k));
+        frame();
+        EXPECT_EQ(pressed_, std::vector<std::string>{"Play"}) << SDL_GetKeyName(k);
+        send(key(SDL_KEYUP, k));
+        frame();
+    }
+    pressed_.clear();
+    send(padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_START));
     frame();
     EXPECT_EQ(pressed_, std::vector<std::string>{"Play"});
 }

@@ -44,6 +44,19 @@ TEST_P(LevelScene, CarriesItsOwnKeysPanelsAndCar) {
     EXPECT_EQ(obj("EndLine").tag(), "End");
     EXPECT_EQ(game().shared<UIManagerState>().leadernumber.get(), u->heart);
     EXPECT_GT(u->heart, 0);
+    // The engine hums from the start, and every event of the round has its sound.
+    const std::vector<std::pair<std::string, std::string>> sounds = {{"Player/Engine", "engine"},
+                                                                     {"Player/Bomb", "crash"},
+                                                                     {"HUD/Winner", "win"},
+                                                                     {"HUD/GameOver", "lose"},
+                                                                     {"HUD/Winner/Star1", "star"}};
+    for (auto& [path, clip] : sounds) {
+        Sound* s = obj(path).sound();
+        ASSERT_NE(s, nullptr) << path;
+        EXPECT_EQ(s->clip, clip) << path;
+    }
+    EXPECT_TRUE(obj("Player/Engine").sound()->loop);
+    EXPECT_TRUE(obj("Player/Engine").activeInHierarchy());
 }
 
 TEST_P(LevelScene, IsWonByTheAutopilot) {
