@@ -594,7 +594,7 @@ class LevelBuilder {
         if (row_.flag("roadside")) addGarage(children);
         objects_.push_back({{"name", "Player"},
                             {"tag", "Buzz"},
-                            {"position", vec(0, kPlayerY)},
+                            {"position", vec(row_.number("start"), kPlayerY)},
                             {"sprite", withPicture(sprite(colour(1, 1, 1), kCarWidth - 0.05f,
                                                           kCarLength - 0.1f, 5),
                                                    "car1")},

@@ -1,5 +1,6 @@
 // The 105 level scenes: each is wired as its own level (keys, result panels, the player's
-// car) and each is won by the autopilot, playing through the input a player has.
+// car), each is won by the autopilot, playing through the input a player has, and each is
+// lost by a player who does nothing.
 #include <string>
 
 #include "app/autopilot.h"
@@ -65,6 +66,17 @@ TEST_P(LevelScene, IsWonByTheAutopilot) {
     EXPECT_TRUE(r.won) << name(n) << " lost with " << r.score << " after " << r.frames
                        << " frames (" << r.controller << ")";
     EXPECT_GE(r.stars, 1);
+}
+
+// A player who never touches the screen meets the traffic in the starting lane and loses.
+TEST_P(LevelScene, IsLostByAnIdlePlayer) {
+    const int n = GetParam();
+    AutopilotOptions idle;
+    idle.idle = true;
+    const PlayResult r = playLevel(file(n), defaultSceneDirs(), idle);
+    EXPECT_FALSE(r.won) << name(n) << " won with no input, " << r.stars << " stars, score "
+                        << r.score;
+    EXPECT_LT(r.frames, idle.maxFrames) << name(n) << " never ended";
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLevels, LevelScene, ::testing::Range(1, 106));
