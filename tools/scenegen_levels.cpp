@@ -386,7 +386,7 @@ class LevelBuilder {
 
     /// The fire button of the shooter car, at the bottom right where a thumb rests.
     void addFireButton(json& children) const {
-        json fire = button("FIRE", 360, -760,
+        json fire = button("FIRE", 360, -730,
                            json::array({binding("Player/Gun", "CarControllershooting2", "play")}));
         fire["image"] = {{"colour", colour(0.9f, 0.25f, 0.2f, 0.85f)}, {"size", vec(260, 260)}};
         children.push_back(named("FireButton", fire));

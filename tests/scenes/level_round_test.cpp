@@ -22,7 +22,7 @@ using nlohmann::json;
 
 constexpr vec2 kScreen{1080, 1920};
 // Canvas points of the level's controls, as the generator lays them out.
-constexpr vec2 kPauseButton{455, 870}, kResume{0, 80}, kFireButton{360, -760};
+constexpr vec2 kPauseButton{455, 870}, kResume{0, 80}, kFireButton{360, -730};
 constexpr vec2 kNext{0, -300}, kWinRetry{-170, -470}, kWinMenu{170, -470};
 constexpr vec2 kRoad{-300, 740}; // a point on the road, clear of every control
 
@@ -324,6 +324,53 @@ TEST_F(LevelRound, TheFireButtonAndTheFireKeysShoot) {
     send(a);
     frame();
     EXPECT_EQ(gunShots(), 3u);
+}
+
+// The HUD row: every number has its caption, and every label and control lies wholly on the
+// screen at 540 × 960 and at 1080 × 1920, none under another control.
+TEST_F(LevelRound, TheHudIsLabelledOnScreenAndClearOfItsControls) {
+    struct Box {
+        std::string path;
+        vec2 lo, hi; // game screen pixels
+    };
+    for (vec2 screen : {vec2{540, 960}, vec2{1080, 1920}}) {
+        for (int n : {1, 31, 80}) {
+            makeGame(1, screen);
+            loadLevel(n);
+            frame(2);
+            auto box = [&](const std::string& path) {
+                SceneObject o = obj(path);
+                const vec2 size = o.image() ? o.image()->size : o.label()->size;
+                const vec2 half = size * vec2(o.lossyScale()) * 0.5f;
+                const vec2 c = vec2(o.position());
+                return Box{path, canvasToScreen(c - half, screen),
+                           canvasToScreen(c + half, screen)};
+            };
+            std::vector<Box> labels, controls;
+            for (const char* name : {"Lives", "Score", "Best", "Distance"}) {
+                labels.push_back(box(std::string("HUD/") + name));
+                labels.push_back(box(std::string("HUD/") + name + "Caption"));
+                EXPECT_FALSE(obj(std::string("HUD/") + name + "Caption").label()->text.empty());
+            }
+            labels.push_back(box("HUD/Hint"));
+            controls.push_back(box("HUD/PauseButton"));
+            if (obj("HUD/FireButton")) controls.push_back(box("HUD/FireButton"));
+            for (auto* list : {&labels, &controls})
+                for (const Box& b : *list) {
+                    EXPECT_GE(b.lo.x, 0) << b.path << " at " << screen.x;
+                    EXPECT_GE(b.lo.y, 0) << b.path << " at " << screen.x;
+                    EXPECT_LE(b.hi.x, screen.x) << b.path << " at " << screen.x;
+                    EXPECT_LE(b.hi.y, screen.y) << b.path << " at " << screen.x;
+                }
+            for (const Box& l : labels)
+                for (const Box& c : controls) {
+                    const bool apart = l.hi.x <= c.lo.x || c.hi.x <= l.lo.x || l.hi.y <= c.lo.y ||
+                                       c.hi.y <= l.lo.y;
+                    EXPECT_TRUE(apart) << l.path << " lies under " << c.path;
+                }
+            EXPECT_EQ(obj("HUD/Lives").label()->text, std::to_string(level().leadernumber.get()));
+        }
+    }
 }
 
 } // namespace
