@@ -214,7 +214,11 @@ TEST_P(ResultIsFinal, RetryPlaysTheLevelAgainAndMenuOpensTheBoard) {
 INSTANTIATE_TEST_SUITE_P(Levels, ResultIsFinal,
                          ::testing::Values(ResultCase{1, false}, ResultCase{1, true},
                                            ResultCase{50, false}, ResultCase{80, true},
-                                           ResultCase{95, false}));
+                                           ResultCase{95, false}),
+                         [](const ::testing::TestParamInfo<ResultCase>& i) {
+                             return "level" + std::to_string(i.param.level) +
+                                    (i.param.win ? "_won" : "_lost");
+                         });
 
 TEST_F(LevelRound, TheWinPanelShowsItsScoreAndNextLoadsTheNextLevel) {
     finishWithPoints(12);
