@@ -54,6 +54,9 @@ class Behaviour {
     /// Enables or disables this behaviour (the enabled/disabled hooks run at once).
     void setEnabled(bool on);
     bool hasBegun() const { return begun_; }
+    /// Inside a contact or zone hook: which box of the other object (index in its box list)
+    /// takes part in the contact being reported; -1 outside those hooks.
+    int otherBox() const;
 
     // Services, for brevity in the rules.
     const Time& time() const;

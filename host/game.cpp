@@ -619,6 +619,7 @@ void Game::deliverContacts() {
         for (int side = 0; side < 2; ++side) {
             uint32_t self = side == 0 ? e.a : e.b, selfGen = side == 0 ? e.aGen : e.bGen;
             uint32_t other = side == 0 ? e.b : e.a, otherGen = side == 0 ? e.bGen : e.aGen;
+            contactOtherBox_ = static_cast<int>(side == 0 ? e.bBox : e.aBox);
             ObjectData* d = data(self, selfGen);
             if (!d) continue;
             SceneObject otherObj(this, other, otherGen);
@@ -639,6 +640,7 @@ void Game::deliverContacts() {
             }
         }
     }
+    contactOtherBox_ = -1;
 }
 
 void Game::runBegins() {
@@ -686,10 +688,24 @@ void Game::frame(double dt) {
     if (afterFrame) afterFrame(*this);
 }
 
+void Game::takeOutOfPhysics(uint32_t index) {
+    ObjectData& d = *pool_[index];
+    physics_->objectLeaving(index, contacts_);
+    for (size_t i = 0; i < d.children.size(); ++i)
+        takeOutOfPhysics(d.children[i]);
+}
+
 void Game::endOfFrame() {
     while (!pendingRemoval_.empty()) {
         auto list = std::move(pendingRemoval_);
         pendingRemoval_.clear();
+        // The ongoing contacts of what goes end now, while both sides still exist; their
+        // hooks may ask for more removals, handled by the next round.
+        contacts_.clear();
+        for (uint32_t i : list)
+            if (pool_[i]->alive && pool_[i]->removing) takeOutOfPhysics(i);
+        deliverContacts();
+        contacts_.clear();
         for (uint32_t i : list)
             if (pool_[i]->alive && pool_[i]->removing) destroyNow(i);
     }
@@ -812,6 +828,7 @@ bool Game::loadSceneText(std::string_view text, std::string_view file, std::stri
 // ---------------------------------------------------------------- Behaviour services
 
 void Behaviour::setEnabled(bool on) { game_->setBehaviourEnabled(*this, on); }
+int Behaviour::otherBox() const { return game_->contactOtherBox_; }
 const Time& Behaviour::time() const { return game_->time(); }
 float Behaviour::deltaTime() const { return game_->time().delta; }
 double Behaviour::clock() const { return game_->time().clock; }

@@ -166,6 +166,7 @@ class Game {
     void deliverInputActions();
     void runFixedSteps();
     void deliverContacts();
+    void takeOutOfPhysics(uint32_t index);
     void runBegins();
     void runSequences();
     void runScheduled();
@@ -199,6 +200,7 @@ class Game {
     std::vector<RunningSequence> sequences_;
     std::vector<Scheduled> scheduled_;
     std::vector<ContactEvent> contacts_;
+    int contactOtherBox_ = -1; // the other object's box while a contact hook runs
     std::vector<std::pair<uint32_t, uint32_t>> queuedPresses_;
     struct QueuedOp { uint32_t obj, gen; std::string type, op; };
     std::vector<QueuedOp> queuedOps_;

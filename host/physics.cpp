@@ -24,10 +24,16 @@
 //    (2 units), so a farther target is approached by that much.
 //  - Box shapes are resized in place when the scale changes, so a scaling object keeps its
 //    ongoing contacts instead of ending and beginning them again.
-//  - Contacts that end because an object is removed are not reported, neither when its body
-//    is disabled by the steps left in the frame of the removal nor when it is destroyed at
-//    the end of the frame (one side is gone by then). Deactivating an object does report
-//    the exits of its ongoing contacts.
+//  - A box switched off stays in Box2D's collision: its contacts are still followed, but none
+//    that begins while it is off is reported (it is kept in a list of silent contacts) and
+//    PreSolve turns the solid response of its contacts off. An ongoing contact of a box turned
+//    off is therefore reported as ended only when the boxes really separate; a silent contact
+//    whose boxes are both on again after a step is reported as begun then.
+//  - The contacts of an object that is being removed end when its body leaves the world:
+//    at the next step if the frame still runs one (the body is disabled with its object),
+//    else at the end of the frame, just before the object is destroyed (objectLeaving). Both
+//    objects still exist when those ends are handed over. A body destroyed outright (scene
+//    load) reports nothing. Deactivating an object reports the exits of its ongoing contacts.
 #include "host/physics.h"
 
 #include <box2d/box2d.h>
@@ -57,6 +63,9 @@ uintptr_t packFixture(uint32_t object, uint32_t box) {
 uint32_t fixtureObject(b2Fixture* f) {
     return static_cast<uint32_t>(static_cast<uint64_t>(f->GetUserData().pointer) >> 32);
 }
+uint32_t fixtureBox(b2Fixture* f) {
+    return static_cast<uint32_t>(static_cast<uint64_t>(f->GetUserData().pointer) & 0xFFFFFFFFu);
+}
 
 b2BodyType toBox2d(BodyType t) {
     switch (t) {
@@ -83,6 +92,7 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
         b2Body* body = nullptr;
         uint32_t object = 0;
         std::vector<b2Fixture*> fixtures; // one per BoxDesc, same order
+        std::vector<uint8_t> boxOn;       // whether each box takes part in contacts
         // What the object looked like when the body last matched it.
         vec2 syncedPos{0, 0};
         quat syncedRot{1, 0, 0, 0};
@@ -105,6 +115,7 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
     std::vector<Record> records;
     std::vector<int32_t> slotOf;              // object index -> record index, -1 without a body
     std::vector<ContactEvent>* out = nullptr; // set only while step() runs
+    std::vector<b2Contact*> silent; // touching contacts not reported as begun (a box was off)
     double lastStepSeconds = 0;
 
     Record* find(uint32_t object) {
@@ -184,8 +195,9 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
             fd.restitution = 0;
             fd.isSensor = box.trigger;
             fd.userData.pointer = packFixture(index, static_cast<uint32_t>(i));
-            fd.filter.maskBits = box.enabled ? kAllCategories : 0;
+            fd.filter.maskBits = kAllCategories;
             r.fixtures.push_back(r.body->CreateFixture(&fd));
+            r.boxOn.push_back(box.enabled ? 1 : 0);
         }
         r.syncedScale = vec2(scale);
         r.syncedPos = vec2(pos);
@@ -223,12 +235,8 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
         const bool enabled = d.alive && d.activeInHierarchy && !d.removing;
         if (!enabled) {
             if (r.body->IsEnabled()) {
-                // A removed object leaves without exits: whether a step runs between the
-                // removal request and the end of the frame must not change what is reported.
-                std::vector<ContactEvent>* const events = out;
-                if (d.removing) out = nullptr;
+                // Its contacts end here and are reported, also for an object being removed.
                 r.body->SetEnabled(false);
-                out = events;
             }
             r.hasForce = false;
             r.force = vec2(0);
@@ -295,6 +303,26 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
         r.syncedAngle = angleZ(rot);
     }
 
+    bool boxOn(b2Fixture* f) const {
+        const Record* r = find(fixtureObject(f));
+        const uint32_t box = fixtureBox(f);
+        return r && box < r->boxOn.size() && r->boxOn[box] != 0;
+    }
+    bool bothOn(b2Contact* c) const { return boxOn(c->GetFixtureA()) && boxOn(c->GetFixtureB()); }
+
+    // After a step: silent contacts whose boxes are both on now begin.
+    void beginWoken() {
+        size_t kept = 0;
+        for (size_t i = 0; i < silent.size(); ++i) {
+            b2Contact* c = silent[i];
+            if (bothOn(c))
+                record(c, true);
+            else
+                silent[kept++] = c;
+        }
+        silent.resize(kept);
+    }
+
     void record(b2Contact* c, bool begins) {
         if (!out) return;
         b2Fixture* fa = c->GetFixtureA();
@@ -307,18 +335,37 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
             e.kind = begins ? ContactEvent::HitBegin : ContactEvent::HitEnd;
         e.a = fixtureObject(fa);
         e.b = fixtureObject(fb);
+        e.aBox = fixtureBox(fa);
+        e.bBox = fixtureBox(fb);
         e.aGen = game.dataAt(e.a).gen;
         e.bGen = game.dataAt(e.b).gen;
         out->push_back(e);
     }
 
     // b2ContactListener: only records; behaviours are called by the game after the step.
-    void BeginContact(b2Contact* c) override { record(c, true); }
-    void EndContact(b2Contact* c) override { record(c, false); }
+    // Box2D calls EndContact for every touching contact it destroys, so a silent contact
+    // always leaves the list here (also when a body is destroyed outside a step).
+    void BeginContact(b2Contact* c) override {
+        if (bothOn(c))
+            record(c, true);
+        else
+            silent.push_back(c);
+    }
+    void EndContact(b2Contact* c) override {
+        const auto it = std::find(silent.begin(), silent.end(), c);
+        if (it != silent.end()) {
+            silent.erase(it);
+            return;
+        }
+        record(c, false);
+    }
+    // A box that is off pushes nothing and is pushed by nothing.
+    void PreSolve(b2Contact* c, const b2Manifold*) override {
+        if (!bothOn(c)) c->SetEnabled(false);
+    }
 
-    // b2ContactFilter: asked when two boxes' bounds begin to overlap and after a Refilter.
+    // b2ContactFilter: asked when two boxes' bounds begin to overlap.
     bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
-        if (fa->GetFilterData().maskBits == 0 || fb->GetFilterData().maskBits == 0) return false;
         const uint32_t a = fixtureObject(fa), b = fixtureObject(fb);
         if (a == b) return false;
         if (fa->IsSensor() || fb->IsSensor())
@@ -336,6 +383,7 @@ void Physics::reset(vec2 gravity) {
     for (const auto& r : m.records)
         if (r.object < m.game.poolSize()) m.game.dataAt(r.object).physicsSlot = -1;
     m.records.clear();
+    m.silent.clear(); // the old world goes without calling its listener
     std::fill(m.slotOf.begin(), m.slotOf.end(), -1);
     m.world = std::make_unique<b2World>(b2Vec2(gravity.x, gravity.y));
     m.world->SetContactListener(&m);
@@ -354,6 +402,18 @@ void Physics::objectCreated(uint32_t objectIndex) {
 
 void Physics::objectDestroyed(uint32_t objectIndex) { impl_->destroyBody(objectIndex); }
 
+void Physics::objectLeaving(uint32_t objectIndex, std::vector<ContactEvent>& events) {
+    Impl& m = *impl_;
+    Impl::Record* r = m.find(objectIndex);
+    if (!r || !r->body->IsEnabled()) return;
+    m.out = &events;
+    r->body->SetEnabled(false);
+    m.out = nullptr;
+    r->hasForce = false;
+    r->force = vec2(0);
+    r->hasMove = false;
+}
+
 void Physics::step(float dt, std::vector<ContactEvent>& events) {
     Impl& m = *impl_;
     // Contacts that end in phase 1 (a body disabled with its object) are reported too.
@@ -368,6 +428,7 @@ void Physics::step(float dt, std::vector<ContactEvent>& events) {
 
     for (auto& r : m.records)
         m.syncFromBody(r);
+    m.beginWoken();
     m.out = nullptr;
 }
 
@@ -400,15 +461,9 @@ void Physics::movePosition(uint32_t objectIndex, vec2 target) {
 
 void Physics::setBoxEnabled(uint32_t objectIndex, int boxIndex, bool enabled) {
     auto* r = impl_->find(objectIndex);
-    if (!r || boxIndex < 0 || static_cast<size_t>(boxIndex) >= r->fixtures.size()) return;
-    b2Fixture* f = r->fixtures[static_cast<size_t>(boxIndex)];
-    b2Filter filter = f->GetFilterData();
-    const uint16_t mask = enabled ? kAllCategories : 0;
-    if (filter.maskBits == mask) return;
-    filter.maskBits = mask;
-    // Refilters: the box's contacts are checked again by the next step (one turned off ends
-    // there) and its bounds are offered to the broad phase again (one turned on begins).
-    f->SetFilterData(filter);
+    if (!r || boxIndex < 0 || static_cast<size_t>(boxIndex) >= r->boxOn.size()) return;
+    // Read by the contact listener from the next step on; Box2D's own contacts stay.
+    r->boxOn[static_cast<size_t>(boxIndex)] = enabled ? 1 : 0;
 }
 
 size_t Physics::bodyCount() const { return impl_->records.size(); }

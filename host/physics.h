@@ -11,6 +11,10 @@
 //    object listens to zone hooks; other sensor pairs are filtered out.
 //  - Two solid boxes always collide (they have a solid response to compute) and report
 //    hitBegin / hitEnd.
+//  - A box switched off takes no part in contacts: it begins none and gets no solid response.
+//    A contact it already had is still followed, and its end is reported when the two boxes
+//    really stop overlapping, so switching a box off and on again while it still overlaps
+//    reports nothing. Switched on while it overlaps a box it had no contact with, it begins one.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -26,6 +30,7 @@ struct ContactEvent {
     Kind kind;
     uint32_t a, aGen; // object index and generation
     uint32_t b, bGen;
+    uint32_t aBox, bBox; // which box of each object (index in its box list)
 };
 
 class Physics {
@@ -41,8 +46,13 @@ class Physics {
     /// Creates the body of a new object that has a body or boxes in its scene data
     /// (no-op otherwise). Templates get none.
     void objectCreated(uint32_t objectIndex);
-    /// Destroys the object's body (end-of-frame removal, scene load).
+    /// Destroys the object's body (end-of-frame removal, scene load). Contacts that end
+    /// here are not reported.
     void objectDestroyed(uint32_t objectIndex);
+    /// Takes the body of an object that is being removed out of the world now, appending the
+    /// ends of its ongoing contacts to `events`, so they can be reported while both objects
+    /// still exist.
+    void objectLeaving(uint32_t objectIndex, std::vector<ContactEvent>& events);
 
     /// One fixed step: objects moved by code carry their bodies along, activity and box
     /// switches are applied, the world steps, dynamic bodies carry their objects along, and
@@ -55,8 +65,8 @@ class Physics {
     void setVelocity(uint32_t objectIndex, vec2 v);
     void addForce(uint32_t objectIndex, vec2 f);
     void movePosition(uint32_t objectIndex, vec2 target);
-    /// Box switches take effect at once for new contacts; an ongoing contact of a box turned
-    /// off ends (hitEnd / zoneExit) at the next step.
+    /// Box switches take effect from the next step. An ongoing contact of a box turned off
+    /// goes on until the boxes separate (then hitEnd / zoneExit), without a solid response.
     void setBoxEnabled(uint32_t objectIndex, int boxIndex, bool enabled);
 
     size_t bodyCount() const;

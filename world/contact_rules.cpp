@@ -116,11 +116,11 @@ Sequence emtiaz::fadeSequence() {
 
 void enemy::hitBegin(SceneObject other) {
     if (other.tag() != "Buzz") {
-        restoreBuzz();
+        restoreBuzz(-1);
         return;
     }
     if (!buzz) return;
-    buzz.setBoxEnabled(false);
+    buzz.setBoxEnabled(false, buzzBox(other));
     l = true;
     shared<UIManagerState>().score -= kEnemyPenalty;
     l = false;
@@ -128,12 +128,16 @@ void enemy::hitBegin(SceneObject other) {
 }
 
 void enemy::hitEnd(SceneObject other) {
-    if (other.tag() == "Buzz") restoreBuzz();
+    if (other.tag() == "Buzz") restoreBuzz(buzzBox(other));
 }
 
-bool enemy::restoreBuzz() {
+// When buzz itself is the object touched, only its box that touched is switched; otherwise
+// (buzz is another object, or the hook was not called by a contact) every box of buzz.
+int enemy::buzzBox(SceneObject other) const { return other == buzz ? otherBox() : -1; }
+
+bool enemy::restoreBuzz(int box) {
     if (!buzz) return false;
-    buzz.setBoxEnabled(true);
+    buzz.setBoxEnabled(true, box);
     buzz.setActive(true);
     return true;
 }

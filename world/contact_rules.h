@@ -69,7 +69,8 @@ class enemy : public Behaviour {
     void hitEnd(SceneObject other) override;
 
   private:
-    bool restoreBuzz();
+    int buzzBox(SceneObject other) const;
+    bool restoreBuzz(int box);
     bool setBuzzColour(Colour c);
     Sequence blinkSequence();
 };

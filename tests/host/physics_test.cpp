@@ -278,7 +278,7 @@ struct SwitchCase {
 
 class BoxSwitch : public PhysicsTest, public ::testing::WithParamInterface<SwitchCase> {};
 
-TEST_P(BoxSwitch, AnOffBoxReportsNothingUntilSwitchedBackOn) {
+TEST_P(BoxSwitch, AnOffBoxKeepsItsContactUntilTheBoxesSeparateAndBeginsNoNewOne) {
     const SwitchCase& c = GetParam();
     load(R"({"name": "Area", "box": {"size": [1, 1], "trigger": )" +
          std::string(c.trigger ? "true" : "false") + "}}," + probe("Probe", {-3, 0}));
@@ -292,13 +292,20 @@ TEST_P(BoxSwitch, AnOffBoxReportsNothingUntilSwitchedBackOn) {
     run(0.5);
     EXPECT_EQ(log("Probe"), (Log{begin}));
 
+    // Switched off and on again while the boxes still overlap: the same contact goes on.
     switched.setBoxEnabled(false);
-    run(0.1);
-    EXPECT_EQ(log("Probe"), (Log{begin, end}));
-    // Moving out and back in while switched off reports nothing.
+    run(0.5);
+    EXPECT_EQ(log("Probe"), (Log{begin}));
+    switched.setBoxEnabled(true);
+    run(0.5);
+    EXPECT_EQ(log("Probe"), (Log{begin}));
+
+    // Off, the contact ends when the boxes separate; moving back in begins nothing.
+    switched.setBoxEnabled(false);
     const vec3 at = probeObj.position();
     probeObj.setPosition({-3, 0, 0});
     run(0.2);
+    EXPECT_EQ(log("Probe"), (Log{begin, end}));
     probeObj.setPosition(at);
     run(0.5);
     EXPECT_EQ(log("Probe"), (Log{begin, end}));
@@ -314,6 +321,19 @@ INSTANTIATE_TEST_SUITE_P(Physics, BoxSwitch,
                                            SwitchCase{"probeOffAtWall", false, "Probe"},
                                            SwitchCase{"wallOff", false, "Area"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A box that is off neither pushes nor is pushed: a probe driven at a switched-off wall goes
+// through it, and one whose own box is off goes through a wall that is on.
+TEST_F(PhysicsTest, AnOffBoxHasNoSolidResponse) {
+    for (const char* off : {"Wall", "Probe"}) {
+        load(R"({"name": "Wall", "box": {"size": [0.2, 4]}},)" +
+             driven("velocity", {-3, 0}, {4, 0}));
+        find(off).setBoxEnabled(false);
+        run(1.5);
+        EXPECT_GT(find("Probe").position().x, 1.0f) << off;
+        EXPECT_TRUE(log("Probe").empty()) << off;
+    }
+}
 
 TEST_F(PhysicsTest, ABoxSwitchedOffInTheSceneStartsSilent) {
     load(R"({"name": "Area", "box": {"size": [1, 1], "trigger": true, "enabled": false}},)" +
@@ -334,6 +354,7 @@ struct ReactCase {
     double frame;   // frame length: one step per frame, or several
     int areaEnters; // -1: the area is gone, not checked
     int areaExits;
+    int probeExits;     // zone exits each probe still in the scene has received
     size_t probesLeft;  // probes still in the scene after the run
     bool probesStopped; // left where they were (inactive) instead of driving on
 };
@@ -364,6 +385,7 @@ TEST_P(HookChangesScene, DeliveryStaysSafe) {
         auto* r = p.get<Recorder>();
         ASSERT_NE(r, nullptr);
         EXPECT_LE(r->count("zoneEnter"), 1) << p.name();
+        EXPECT_EQ(r->count("zoneExit"), c.probeExits) << p.name();
         if (c.probesStopped)
             EXPECT_LT(p.position().x, 0.0f) << p.name();
         else
@@ -386,26 +408,39 @@ TEST_P(HookChangesScene, DeliveryStaysSafe) {
 INSTANTIATE_TEST_SUITE_P(
     Physics, HookChangesScene,
     ::testing::Values(
-        // A removed object leaves without an exit, however many steps the frame still has.
-        ReactCase{"removeOther", "removeOther", kFrame, 3, 0, 0, false},
-        ReactCase{"removeOtherLongFrames", "removeOther", 0.1, 3, 0, 0, false},
-        ReactCase{"removeSelf", "removeSelf", kFrame, -1, 0, 3, false},
-        ReactCase{"removeSelfLongFrames", "removeSelf", 0.1, -1, 0, 3, false},
-        ReactCase{"boxOffSelf", "boxOffSelf", kFrame, 3, 3, 3, false},
-        ReactCase{"boxOffOther", "boxOffOther", kFrame, 3, 3, 3, false},
-        ReactCase{"boxOffOtherLongFrames", "boxOffOther", 0.1, 3, 3, 3, false},
-        // A deactivated object's body stops and its contacts end with an exit.
-        ReactCase{"deactivateOther", "deactivateOther", kFrame, 3, 3, 3, true}),
+        // The contacts of a removed object end with an exit before it goes, whether the
+        // frame still runs steps after the removal (long frames) or not.
+        ReactCase{"removeOther", "removeOther", kFrame, 3, 3, 0, 0, false},
+        ReactCase{"removeOtherLongFrames", "removeOther", 0.1, 3, 3, 0, 0, false},
+        ReactCase{"removeSelf", "removeSelf", kFrame, -1, 0, 1, 3, false},
+        ReactCase{"removeSelfLongFrames", "removeSelf", 0.1, -1, 0, 1, 3, false},
+        // Boxes switched off on entry: the probes pass and their exits come as they leave.
+        ReactCase{"boxOffSelf", "boxOffSelf", kFrame, 3, 3, 1, 3, false},
+        ReactCase{"boxOffOther", "boxOffOther", kFrame, 3, 3, 1, 3, false},
+        ReactCase{"boxOffOtherLongFrames", "boxOffOther", 0.1, 3, 3, 1, 3, false},
+        // A deactivated object's body stops and its contacts end with an exit (its own
+        // behaviours, inactive now, hear nothing).
+        ReactCase{"deactivateOther", "deactivateOther", kFrame, 3, 3, 0, 3, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PhysicsTest, ARemovedObjectLeavesNoExitBehind) {
-    load(kListeningArea + "," + probe("Probe", {0, 0}, "", "[]"));
-    run(0.2);
-    EXPECT_EQ(log("Area"), Log{"zoneEnter Probe"});
-    game->remove(find("Probe"));
-    run(0.5);
-    EXPECT_EQ(log("Area"), Log{"zoneEnter Probe"});
-    EXPECT_EQ(game->physics().bodyCount(), 1u);
+// The ends of a removed object's contacts (a zone and a solid one) reach the objects that stay
+// once, while the removed object still exists (the recorders write down its name), whether
+// the frame still runs steps after the removal (0.1 s frames) or not.
+TEST_F(PhysicsTest, ARemovedObjectEndsItsContactsOnceBeforeItGoes) {
+    for (double frame : {kFrame, 0.1}) {
+        load(kListeningArea + "," + probe("Probe", {0, 0}) +
+             R"(, {"name": "Wall", "position": [0, 0.34], "box": {"size": [1, 0.2]},
+                   "behaviours": [{"type": "Recorder"}]})");
+        run(0.2, frame);
+        EXPECT_EQ(log("Area"), Log{"zoneEnter Probe"});
+        EXPECT_EQ(log("Wall"), Log{"hitBegin Probe"});
+        game->remove(find("Probe"));
+        run(0.5, frame);
+        EXPECT_EQ(log("Area"), (Log{"zoneEnter Probe", "zoneExit Probe"})) << frame;
+        EXPECT_EQ(log("Wall"), (Log{"hitBegin Probe", "hitEnd Probe"})) << frame;
+        EXPECT_FALSE(game->find("Probe").valid());
+        EXPECT_EQ(game->physics().bodyCount(), 2u);
+    }
 }
 
 // ---------------------------------------------------------------- movePosition

@@ -3,6 +3,7 @@
 // contact at an exact moment.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -245,17 +246,81 @@ TEST_F(ContactRules, EnemyTouchCostsAHundredAndSwitchesOffBuzzsBox) {
     EXPECT_EQ(ui().score.get(), -50);
 }
 
-TEST_F(ContactRules, EnemyTouchThroughPhysicsCostsAHundredAndTheBoxComesBack) {
-    load(enemyScene());
-    ui().score = 1000;
+// One enemy car moved down through the player (0.1 units a frame, one physics step a frame),
+// resting on it for a while on the way; the player carries emtiaz and UIManager keeps the
+// level. However long the two overlap, the touch costs 100 once; the touching box of the
+// player stays off while they overlap and comes back once they have separated.
+struct CrashCase {
+    const char* name;
+    int startScore;
+    int restFrames;    // frames the car rests on the player
+    bool livesArea;    // the player stands in a "leadernumber" area (one life on entry)
+    bool twoBoxes;     // the player has two boxes side by side; the car touches the right one
+    bool removeAtRest; // the car is removed while it rests on the player
+    int score, lives;  // at the end
+};
+
+class EnemyCrash : public ContactRules, public ::testing::WithParamInterface<CrashCase> {};
+
+TEST_P(EnemyCrash, OneTouchCostsAHundredOnceAndTheBoxComesBackAfterSeparating) {
+    const CrashCase& c = GetParam();
+    const float carX = c.twoBoxes ? 0.5f : 0.0f;
+    json more =
+        json::array({{{"name", "UI"}, {"behaviours", {{{"type", "UIManager"}, {"heart", 3}}}}},
+                     mover("Enemy", "enemy", {carX, 3},
+                           json::array({{{"type", "enemy"}, {"buzz", "Player"}}}))});
+    if (c.livesArea) more.push_back(area("Lives", "leadernumber", {0, 0}, true));
+    json level = playerScene({{"sec", 100.0}}, more);
+    for (auto& o : level["objects"])
+        if (o["name"] == "Player" && c.twoBoxes) {
+            o.erase("box");
+            o["boxes"] = json::array({{{"size", {0.5, 0.5}}, {"offset", {-0.5, 0}}},
+                                      {{"size", {0.5, 0.5}}, {"offset", {0.5, 0}}}});
+        }
+    load(level);
     frames(1);
-    movePlayerTo("Enemy");
+    obj("Player").setPosition({0, 0, 0});
     frames(1);
-    EXPECT_EQ(ui().score.get(), 900);
-    // With buzz's box off the contact ends at the next step, which switches the box on again.
-    frames(1);
-    EXPECT_TRUE(obj("Player").boxEnabled(0));
+    ui().score = c.startScore;
+    const int touched = c.twoBoxes ? 1 : 0;
+    SceneObject car = obj("Enemy");
+    bool removed = false;
+    for (float y = 3; y > -3 && !removed; y -= 0.1f) {
+        car.setPosition({carX, y, 0});
+        frames(1);
+        if (std::abs(y) < 0.3f) {
+            EXPECT_FALSE(obj("Player").boxEnabled(touched)) << "overlapping at y " << y;
+            if (c.twoBoxes) {
+                EXPECT_TRUE(obj("Player").boxEnabled(0)) << "the other box";
+            }
+        }
+        if (std::abs(y) < 0.05f)
+            for (int i = 0; i < c.restFrames && !removed; ++i) {
+                frames(1);
+                EXPECT_FALSE(obj("Player").boxEnabled(touched)) << "resting, frame " << i;
+                if (c.removeAtRest && i == c.restFrames / 2) {
+                    game().remove(car);
+                    frames(1);
+                    removed = true;
+                }
+            }
+    }
+    frames(2);
+    EXPECT_TRUE(obj("Player").boxEnabled(touched)) << "the box is back after the touch";
+    EXPECT_EQ(ui().score.get(), c.score);
+    EXPECT_EQ(ui().leadernumber.get(), c.lives);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EnemyCrash,
+    ::testing::Values(CrashCase{"passing", 1000, 0, false, false, false, 900, 3},
+                      CrashCase{"resting", 1000, 60, false, false, false, 900, 3},
+                      // -50 becomes 0 and one life less, once.
+                      CrashCase{"lowScore", 50, 20, false, false, false, 0, 2},
+                      CrashCase{"restingInLivesArea", 1000, 60, true, false, false, 900, 2},
+                      CrashCase{"twoBoxes", 1000, 20, false, true, false, 900, 3},
+                      CrashCase{"removedWhileResting", 1000, 20, true, false, true, 900, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Frames of 0.25 s; every blink delay 1 s; the second touch 1.5 s after the first. The first
 // sequence sets transparent at 1, white at 2, ... white at 8; the second transparent at 2.5,
@@ -394,6 +459,32 @@ TEST_F(ContactRules, RailReenablesItsSpawnerWhenTheFirstOfTwoLeaves) {
     EXPECT_FALSE(beh<carspawner>("Sp3")->isEnabled());
     EXPECT_TRUE(s1->isEnabled());
     EXPECT_TRUE(beh<carspawner>("Sp2")->isEnabled());
+}
+
+// An object that pauses a car spawner and is then removed inside the rail area (by a hook, as
+// a clean-up area does, or by a delayed removal) leaves it, so the spawner counts again.
+TEST_F(ContactRules, RailResumesItsSpawnerWhenThePausingObjectIsRemovedInside) {
+    for (double delay : {0.0, 0.5}) {
+        json railArea = area("Rail", "Untagged", {0, 0}, true,
+                             json::array({{{"type", "rail"}, {"insattiatecar1", "Sp1"}}}));
+        load(scene(json::array(
+            {{{"name", "Sp1"},
+              {"behaviours", json::array({{{"type", "carspawner"}, {"delayTimer", 1.0}}})}},
+             railArea,
+             mover("A", "insattiatecar1", {-3, 10})})));
+        frames(1);
+        obj("A").setPosition({0, 0, 0});
+        frames(1);
+        auto* spawner = beh<carspawner>("Sp1");
+        ASSERT_FALSE(spawner->isEnabled());
+        game().remove(obj("A"), delay);
+        frames(static_cast<int>(delay / kStep) + 2);
+        EXPECT_FALSE(obj("A").valid());
+        EXPECT_TRUE(spawner->isEnabled()) << "removed after " << delay << " s";
+        const float left = spawner->remaining();
+        frames(4);
+        EXPECT_LT(spawner->remaining(), left) << "the spawner counts down again";
+    }
 }
 
 TEST_F(ContactRules, GoBlinksTheLabelOfSAndGoesAfterFourSeconds) {
