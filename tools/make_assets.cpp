@@ -72,6 +72,14 @@ class Picture {
         d.a = out;
     }
     const Rgba& at(int x, int y) const { return px_[static_cast<size_t>(y * w_ + x)]; }
+    /// The picture turned a quarter clockwise: its top becomes its right side.
+    Picture turnedClockwise() const {
+        Picture t(h_, w_);
+        for (int y = 0; y < h_; ++y)
+            for (int x = 0; x < w_; ++x)
+                t.px_[static_cast<size_t>(x * h_ + (h_ - 1 - y))] = at(x, y);
+        return t;
+    }
 
     bool save(const fs::path& file) const {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w_, h_, 32, SDL_PIXELFORMAT_RGBA32);
@@ -150,74 +158,250 @@ Inside without(Inside a, Inside b) {
 
 // ---------------------------------------------------------------- cars
 
+/// A car seen from above, its front at the top of a 64 × 128 picture. Traffic uses the same
+/// drawing turned a quarter, because the spawners turn their copies a quarter onto the road.
 struct CarLook {
     Rgba body;
-    float length = 1;      ///< share of the picture's height the body takes
-    bool lightBar = false; ///< police lights on the roof
-    bool roofSign = false; ///< taxi sign
-    bool cargo = false;    ///< a long cargo box behind a short cab
+    float length = 1;        ///< share of the picture's height the body takes
+    float width = 1;         ///< share of the usual body width
+    Rgba stripe{0, 0, 0, 0}; ///< twin racing stripes when not transparent
+    bool spoiler = false;    ///< a wing across the tail
+    bool longBonnet = false; ///< the cabin sits far back
+    bool lightBar = false;   ///< police lights on the roof
+    bool roofSign = false;   ///< taxi sign
+    bool cargo = false;      ///< a long cargo box behind a short cab
+    bool bed = false;        ///< an open load bed behind the cab
+    bool roofRack = false;   ///< rails on a long roof
 };
 
-void drawWheels(Picture& p, float top, float bottom) {
-    Rgba tyre = rgb(25, 25, 28);
-    for (float y : {top, bottom}) {
-        p.fill(tyre, roundRect(4, y, 14, y + 22, 3));
-        p.fill(tyre, roundRect(50, y, 60, y + 22, 3));
+void drawWheels(Picture& p, float x0, float x1, float front, float back) {
+    Rgba tyre = rgb(22, 22, 26);
+    for (float y : {front, back}) {
+        p.fill(tyre, roundRect(x0 - 3, y, x0 + 6, y + 20, 3));
+        p.fill(tyre, roundRect(x1 - 6, y, x1 + 3, y + 20, 3));
     }
 }
 
 Picture drawCar(const CarLook& look) {
     Picture p(64, 128);
-    float y0 = 128 * (1 - look.length) / 2 + 4, y1 = 128 - y0;
-    drawWheels(p, y0 + 14, y1 - 36);
-    p.fill(shade(look.body, 0.55f), roundRect(8, y0, 56, y1, 14));
-    p.fill(look.body, roundRect(10, y0 + 2, 54, y1 - 2, 12));
-    p.fill(shade(look.body, 1.25f), roundRect(14, y0 + 6, 50, y0 + 20, 6)); // bonnet shine
+    const float half = 22 * look.width, x0 = 32 - half, x1 = 32 + half;
+    const float y0 = 128 * (1 - look.length) / 2 + 3, y1 = 128 - y0, len = y1 - y0;
+    p.fill(rgb(0, 0, 0, 0.3f), roundRect(x0 + 2, y0 + 4, x1 + 4, y1 + 3, 12));
+    drawWheels(p, x0, x1, y0 + 0.14f * len, y1 - 0.14f * len - 20);
+    p.fill(shade(look.body, 0.5f), roundRect(x0, y0, x1, y1, 13));
+    p.fill(look.body, roundRect(x0 + 2, y0 + 2, x1 - 2, y1 - 2, 11));
+    const float bonnet = y0 + (look.longBonnet ? 0.38f : 0.27f) * len;
+    p.fill(shade(look.body, 1.3f), roundRect(x0 + 6, y0 + 5, x1 - 6, bonnet - 8, 6));
+    if (look.stripe.a > 0) {
+        p.fill(look.stripe, rect(26, y0 + 2, 30, y1 - 2));
+        p.fill(look.stripe, rect(34, y0 + 2, 38, y1 - 2));
+    }
     Rgba glass = rgb(40, 60, 85);
+    Rgba glassShine = rgb(90, 120, 150);
+    const float screenEnd = bonnet + 0.12f * len;
+    p.fill(glass,
+           polygon({{x0 + 5, bonnet}, {x1 - 5, bonnet}, {x1 - 9, screenEnd}, {x0 + 9, screenEnd}}));
+    p.fill(glassShine,
+           polygon({{x0 + 8, bonnet + 2}, {x0 + 16, bonnet + 2}, {x0 + 12, screenEnd - 2}}));
     if (look.cargo) {
-        p.fill(glass, polygon({{16, y0 + 24}, {48, y0 + 24}, {44, y0 + 34}, {20, y0 + 34}}));
-        p.fill(rgb(225, 225, 215), roundRect(9, y0 + 40, 55, y1 - 1, 4));
-        p.fill(rgb(190, 190, 180), rect(12, y0 + 50, 52, y0 + 52));
-        p.fill(rgb(190, 190, 180), rect(12, y0 + 70, 52, y0 + 72));
+        p.fill(shade(look.body, 0.9f), roundRect(x0 + 8, screenEnd, x1 - 8, screenEnd + 8, 3));
+        p.fill(rgb(228, 228, 218), roundRect(x0 - 1, screenEnd + 12, x1 + 1, y1 + 1, 3));
+        for (float y = screenEnd + 22; y < y1 - 4; y += 14)
+            p.fill(rgb(190, 190, 180), rect(x0 + 3, y, x1 - 3, y + 2));
+    } else if (look.bed) {
+        const float cabEnd = screenEnd + 0.16f * len;
+        p.fill(shade(look.body, 0.9f), roundRect(x0 + 7, screenEnd, x1 - 7, cabEnd, 4));
+        p.fill(rgb(40, 60, 85), rect(x0 + 8, cabEnd, x1 - 8, cabEnd + 4));
+        p.fill(rgb(60, 50, 40), roundRect(x0 + 5, cabEnd + 8, x1 - 5, y1 - 5, 3));
+        for (float y = cabEnd + 14; y < y1 - 8; y += 9)
+            p.fill(rgb(85, 72, 58), rect(x0 + 7, y, x1 - 7, y + 2));
     } else {
-        p.fill(glass, polygon({{15, y0 + 30}, {49, y0 + 30}, {45, y0 + 46}, {19, y0 + 46}}));
-        p.fill(shade(look.body, 0.9f), roundRect(18, y0 + 46, 46, y1 - 34, 5)); // roof
-        p.fill(glass, polygon({{19, y1 - 34}, {45, y1 - 34}, {48, y1 - 24}, {16, y1 - 24}}));
+        const float roofEnd = y1 - 0.24f * len;
+        p.fill(shade(look.body, 0.88f), roundRect(x0 + 7, screenEnd, x1 - 7, roofEnd, 5));
+        p.fill(glass, polygon({{x0 + 9, roofEnd},
+                               {x1 - 9, roofEnd},
+                               {x1 - 5, roofEnd + 0.09f * len},
+                               {x0 + 5, roofEnd + 0.09f * len}}));
+        if (look.roofRack) {
+            p.fill(rgb(50, 50, 55), rect(x0 + 9, screenEnd + 4, x0 + 12, roofEnd - 4));
+            p.fill(rgb(50, 50, 55), rect(x1 - 12, screenEnd + 4, x1 - 9, roofEnd - 4));
+        }
     }
     if (look.lightBar) {
-        p.fill(rgb(40, 90, 255), roundRect(18, y0 + 56, 32, y0 + 64, 2));
-        p.fill(rgb(255, 40, 40), roundRect(32, y0 + 56, 46, y0 + 64, 2));
+        p.fill(rgb(40, 90, 255), roundRect(x0 + 9, screenEnd + 6, 32, screenEnd + 14, 2));
+        p.fill(rgb(255, 40, 40), roundRect(32, screenEnd + 6, x1 - 9, screenEnd + 14, 2));
     }
-    if (look.roofSign) p.fill(rgb(250, 250, 240), roundRect(22, y0 + 54, 42, y0 + 64, 2));
-    p.fill(rgb(255, 240, 150), ellipse(17, y0 + 5, 5, 3)); // headlights at the front (top)
-    p.fill(rgb(255, 240, 150), ellipse(47, y0 + 5, 5, 3));
-    p.fill(rgb(200, 20, 20), rect(12, y1 - 5, 22, y1 - 2)); // tail lights
-    p.fill(rgb(200, 20, 20), rect(42, y1 - 5, 52, y1 - 2));
+    if (look.roofSign) {
+        p.fill(rgb(30, 30, 30), roundRect(21, screenEnd + 6, 43, screenEnd + 16, 2));
+        p.fill(rgb(250, 250, 240), roundRect(23, screenEnd + 8, 41, screenEnd + 14, 2));
+    }
+    if (look.spoiler) {
+        p.fill(shade(look.body, 0.45f), roundRect(x0 - 2, y1 - 9, x1 + 2, y1 - 2, 2));
+        p.fill(shade(look.body, 0.8f), rect(x0, y1 - 8, x1, y1 - 6));
+    }
+    p.fill(rgb(255, 244, 170), ellipse(x0 + 8, y0 + 5, 5, 3)); // headlights at the front
+    p.fill(rgb(255, 244, 170), ellipse(x1 - 8, y0 + 5, 5, 3));
+    p.fill(rgb(210, 20, 20), rect(x0 + 4, y1 - 5, x0 + 13, y1 - 2)); // tail lights
+    p.fill(rgb(210, 20, 20), rect(x1 - 13, y1 - 5, x1 - 4, y1 - 2));
     return p;
 }
 
 // ---------------------------------------------------------------- pickups and hazards
 
+/// A cut gem from above, the same after a quarter turn (some spawners turn their copies).
 Picture drawGem(Rgba c) {
     Picture p(64, 64);
-    p.fill(shade(c, 0.5f), polygon({{32, 2}, {62, 24}, {32, 62}, {2, 24}}));
-    p.fill(c, polygon({{32, 6}, {57, 24}, {32, 56}, {7, 24}}));
-    p.fill(shade(c, 1.4f), polygon({{32, 6}, {57, 24}, {32, 24}}));
-    p.fill(shade(c, 0.75f), polygon({{7, 24}, {32, 24}, {32, 56}}));
-    p.fill(rgb(255, 255, 255, 0.8f), polygon({{20, 14}, {28, 10}, {24, 20}}));
+    auto octagon = [](float r) {
+        std::vector<Pt> pts;
+        for (int i = 0; i < 8; ++i) {
+            float a = kPi / 8 + static_cast<float>(i) * kPi / 4;
+            pts.push_back({32 + r * std::cos(a), 32 + r * std::sin(a)});
+        }
+        return pts;
+    };
+    p.fill(rgb(0, 0, 0, 0.3f), ellipse(35, 36, 29, 29));
+    p.fill(shade(c, 0.45f), polygon(octagon(31)));
+    p.fill(c, polygon(octagon(27)));
+    auto outer = octagon(27), inner = octagon(14);
+    for (size_t i = 0; i < 8; ++i) {
+        size_t j = (i + 1) % 8;
+        float f = 0.7f + 0.1f * static_cast<float>((i * 3) % 5);
+        p.fill(shade(c, f), polygon({outer[i], outer[j], inner[j], inner[i]}));
+    }
+    p.fill(shade(c, 1.35f), polygon(inner));
+    p.fill(rgb(255, 255, 255, 0.85f), polygon({{22, 18}, {30, 14}, {26, 26}}));
+    p.fill(rgb(255, 255, 255, 0.9f), star(44, 20, 6, 1.5f, 4));
     return p;
 }
 
-Picture drawFire(float height, float lean) {
-    Picture p(64, 64);
+/// One flame standing on (cx, bottom), `height` pixels tall.
+void drawFlame(Picture& p, float cx, float bottom, float height, float lean) {
     auto flame = [&](float scale, Rgba c) {
-        float top = 62 - 58 * height * scale, r = 20 * scale, cy = 62 - r;
-        p.fill(c, ellipse(32, cy, r, r));
-        p.fill(c, polygon({{32 - r, cy}, {32 + lean * scale, top}, {32 + r, cy}}));
+        float r = height * 0.3f * scale, cy = bottom - r, top = bottom - height * scale;
+        p.fill(c, ellipse(cx, cy, r, r));
+        p.fill(c, polygon({{cx - r, cy}, {cx + lean * scale, top}, {cx + r, cy}}));
     };
     flame(1.0f, rgb(210, 40, 20));
     flame(0.7f, rgb(250, 130, 20));
     flame(0.4f, rgb(255, 230, 90));
+}
+
+/// A burning patch across a lane: scorched ground and three flames.
+Picture drawFire() {
+    Picture p(128, 64);
+    p.fill(rgb(30, 18, 12, 0.9f), ellipse(64, 40, 62, 22));
+    p.fill(rgb(70, 30, 15, 0.9f), ellipse(64, 40, 48, 15));
+    drawFlame(p, 34, 56, 44, -4);
+    drawFlame(p, 94, 58, 40, 5);
+    drawFlame(p, 64, 60, 58, 2);
+    return p;
+}
+
+/// A speed bump across a lane: yellow and black stripes on a raised band.
+Picture drawBump() {
+    Picture p(128, 64);
+    p.fill(rgb(0, 0, 0, 0.35f), roundRect(4, 22, 128, 50, 12));
+    Inside band = roundRect(2, 16, 124, 46, 12);
+    p.fill(rgb(30, 30, 30), band);
+    p.fill(rgb(250, 200, 30),
+           both(band, [](float x, float y) { return std::fmod(x + y + 200, 32.0f) < 16; }));
+    p.fill(rgb(255, 255, 255, 0.25f), roundRect(8, 18, 118, 24, 3));
+    return p;
+}
+
+/// A traffic cone from above.
+Picture drawCone() {
+    Picture p(64, 64);
+    p.fill(rgb(0, 0, 0, 0.3f), roundRect(10, 12, 60, 62, 8));
+    p.fill(rgb(200, 80, 10), roundRect(6, 6, 58, 58, 8));
+    p.fill(rgb(250, 120, 20), ellipse(32, 32, 21, 21));
+    p.fill(rgb(250, 250, 250), ring(32, 32, 12, 17));
+    p.fill(rgb(255, 150, 50), ellipse(32, 32, 8, 8));
+    p.fill(rgb(255, 220, 180), ellipse(29, 29, 3, 3));
+    return p;
+}
+
+/// A rail barrier. The spawner turns it a quarter, so it is drawn standing and lies across the
+/// road once placed.
+Picture drawBarrier() {
+    Picture p(32, 128);
+    p.fill(rgb(0, 0, 0, 0.35f), roundRect(6, 6, 32, 128, 6));
+    Inside body = roundRect(3, 2, 29, 126, 6);
+    p.fill(rgb(245, 245, 245), body);
+    p.fill(rgb(220, 30, 30),
+           both(body, [](float x, float y) { return std::fmod(y - x + 200, 28.0f) < 14; }));
+    p.fill(rgb(255, 210, 60), ellipse(16, 9, 5, 5));
+    p.fill(rgb(255, 210, 60), ellipse(16, 119, 5, 5));
+    return p;
+}
+
+/// A bullet flying down the road, its glowing trail above it.
+Picture drawBullet() {
+    Picture p(32, 56);
+    p.fill(rgb(255, 120, 30, 0.35f), ellipse(16, 14, 12, 14));
+    p.fill(rgb(255, 200, 80, 0.5f), ellipse(16, 18, 7, 12));
+    p.fill(rgb(120, 70, 20), roundRect(8, 14, 24, 40, 3));
+    p.fill(rgb(210, 150, 50), roundRect(10, 15, 22, 39, 2));
+    p.fill(rgb(170, 170, 175), polygon({{8, 38}, {24, 38}, {16, 55}}));
+    p.fill(rgb(225, 225, 230), polygon({{11, 38}, {16, 38}, {16, 52}}));
+    return p;
+}
+
+/// The player's shot: a bright round bolt.
+Picture drawShot() {
+    Picture p(64, 64);
+    p.fill(rgb(120, 230, 255, 0.25f), ellipse(32, 32, 31, 31));
+    p.fill(rgb(150, 240, 255, 0.5f), ellipse(32, 32, 22, 22));
+    p.fill(rgb(220, 250, 255), ellipse(32, 32, 13, 13));
+    p.fill(rgb(255, 255, 255), ellipse(29, 29, 6, 6));
+    return p;
+}
+
+/// A rider on a motorbike from above, heading to the right (a patrol turns it with its scale).
+Picture drawRider() {
+    Picture p(128, 96);
+    p.fill(rgb(0, 0, 0, 0.3f), roundRect(12, 38, 124, 66, 12));
+    p.fill(rgb(25, 25, 28), roundRect(6, 38, 36, 58, 8));   // back wheel
+    p.fill(rgb(25, 25, 28), roundRect(90, 38, 120, 58, 8)); // front wheel
+    p.fill(rgb(200, 30, 110), roundRect(24, 36, 100, 60, 10));
+    p.fill(rgb(240, 90, 160), roundRect(30, 40, 72, 48, 4));
+    p.fill(rgb(60, 60, 66), rect(84, 18, 90, 78)); // handlebar
+    p.fill(rgb(30, 30, 36), ellipse(87, 18, 5, 5));
+    p.fill(rgb(30, 30, 36), ellipse(87, 78, 5, 5));
+    p.fill(rgb(60, 40, 120), roundRect(44, 26, 74, 70, 10)); // the rider's back
+    p.fill(rgb(250, 250, 250), ellipse(70, 48, 13, 13));     // helmet
+    p.fill(rgb(40, 40, 60), ellipse(76, 48, 5, 9));          // visor
+    p.fill(rgb(255, 240, 160), ellipse(119, 48, 4, 6));      // lamp
+    return p;
+}
+
+/// A band across the road: a checkpoint (green and white) or the finish (chequered).
+Picture drawBand(bool finish) {
+    Picture p(512, 32);
+    const int columns = finish ? 32 : 16;
+    const float w = 512.0f / static_cast<float>(columns);
+    for (int c = 0; c < columns; ++c)
+        for (int r = 0; r < (finish ? 2 : 1); ++r) {
+            bool dark = (c + r) % 2 == 0;
+            Rgba col = finish ? (dark ? rgb(20, 20, 20) : rgb(250, 250, 250))
+                              : (dark ? rgb(40, 200, 90, 0.85f) : rgb(240, 255, 240, 0.85f));
+            float h = finish ? 16 : 32;
+            p.fill(col, rect(static_cast<float>(c) * w, static_cast<float>(r) * h,
+                             static_cast<float>(c + 1) * w, static_cast<float>(r + 1) * h));
+        }
+    return p;
+}
+
+/// A pool of oil by the road side.
+Picture drawOil() {
+    Picture p(64, 160);
+    Rgba oil = rgb(12, 12, 16, 0.92f);
+    p.fill(oil, ellipse(32, 80, 26, 66));
+    p.fill(oil, ellipse(20, 40, 14, 22));
+    p.fill(oil, ellipse(44, 124, 16, 24));
+    p.fill(rgb(90, 60, 140, 0.35f), ellipse(26, 64, 8, 22));
+    p.fill(rgb(40, 140, 150, 0.35f), ellipse(38, 104, 6, 16));
+    p.fill(rgb(255, 255, 255, 0.4f), ellipse(24, 56, 3, 9));
     return p;
 }
 
@@ -251,26 +435,40 @@ Picture drawStreetPiece(int kind) {
     return p;
 }
 
-Picture drawRoad() {
+/// The colours of one chapter's road: asphalt, its speckles and the painted lines.
+struct RoadLook {
+    Rgba asphalt, light, dark, edge, lane;
+    bool slabs = false; ///< concrete slabs with seams instead of speckled asphalt
+};
+
+/// A road 5 units wide in 256 pixels. The dashed lines lie between the traffic lanes
+/// (centres ±0.55 and ±1.65 units, so lines at 0 and ±1.1); 4 dashes per picture height keep it
+/// tileable when it scrolls.
+Picture drawRoad(const RoadLook& look) {
     Picture p(256, 512);
-    p.fill(rgb(58, 58, 64), rect(0, 0, 256, 512));
-    // Speckles, so that a scrolling road is seen to move.
+    p.fill(look.asphalt, rect(0, 0, 256, 512));
     uint32_t seed = 12345;
     for (int i = 0; i < 900; ++i) {
         seed = seed * 1664525u + 1013904223u;
         int x = static_cast<int>((seed >> 8) % 256);
         seed = seed * 1664525u + 1013904223u;
         int y = static_cast<int>((seed >> 8) % 512);
-        p.over(x, y, (seed >> 4) % 2 ? rgb(80, 80, 88) : rgb(45, 45, 50), 1);
+        p.over(x, y, (seed >> 4) % 2 ? look.light : look.dark, 1);
     }
-    p.fill(rgb(235, 235, 235), rect(8, 0, 16, 512));
-    p.fill(rgb(235, 235, 235), rect(240, 0, 248, 512));
-    // Two dashed lines make three lanes; 4 dashes per picture height keep it tileable.
-    for (float lane : {256.0f / 3, 512.0f / 3})
+    if (look.slabs)
+        for (int k = 0; k < 4; ++k)
+            p.fill(look.dark,
+                   rect(0, static_cast<float>(k) * 128, 256, static_cast<float>(k) * 128 + 2));
+    p.fill(look.edge, rect(6, 0, 13, 512));
+    p.fill(look.edge, rect(243, 0, 250, 512));
+    const float perUnit = 256.0f / 5;
+    for (float lane : {-1.1f, 0.0f, 1.1f}) {
+        float x = 128 + lane * perUnit;
         for (int d = 0; d < 4; ++d) {
             float y = static_cast<float>(d) * 128 + 32;
-            p.fill(rgb(245, 210, 60), rect(lane - 4, y, lane + 4, y + 64));
+            p.fill(look.lane, rect(x - 3, y, x + 3, y + 64));
         }
+    }
     return p;
 }
 
@@ -283,18 +481,88 @@ Picture drawStar(int size, Rgba fillColour, Rgba edge) {
     return p;
 }
 
-Picture drawBullet() {
-    Picture p(16, 32);
-    p.fill(rgb(200, 120, 20), roundRect(2, 2, 14, 30, 6));
-    p.fill(rgb(255, 220, 90), roundRect(4, 4, 12, 20, 4));
-    return p;
-}
-
 Picture drawExplosion() {
     Picture p(128, 128);
+    p.fill(rgb(60, 50, 45, 0.5f), ellipse(64, 64, 63, 63));
     p.fill(rgb(200, 40, 20), star(64, 64, 62, 36, 12));
     p.fill(rgb(250, 140, 30), star(64, 64, 46, 26, 10, 0.3f));
     p.fill(rgb(255, 235, 120), ellipse(64, 64, 20, 20));
+    p.fill(rgb(255, 255, 230), ellipse(60, 60, 8, 8));
+    return p;
+}
+
+/// A grey cloud of smoke.
+Picture drawSmoke() {
+    Picture p(128, 128);
+    const std::array<std::array<float, 3>, 6> puffs{
+        {{64, 64, 40}, {40, 50, 26}, {88, 52, 28}, {46, 88, 28}, {86, 90, 26}, {64, 34, 22}}};
+    for (auto& q : puffs)
+        p.fill(rgb(90, 90, 95, 0.55f), ellipse(q[0], q[1], q[2], q[2]));
+    for (auto& q : puffs)
+        p.fill(rgb(150, 150, 155, 0.45f), ellipse(q[0] - 5, q[1] - 6, q[2] * 0.6f, q[2] * 0.6f));
+    return p;
+}
+
+/// The glow of the car's exhaust, behind the car.
+Picture drawExhaust() {
+    Picture p(32, 32);
+    p.fill(rgb(255, 140, 30, 0.35f), ellipse(16, 16, 15, 15));
+    p.fill(rgb(255, 190, 60, 0.7f), ellipse(16, 14, 9, 10));
+    p.fill(rgb(255, 250, 200), ellipse(16, 11, 4, 5));
+    return p;
+}
+
+/// A gun turret from above, its barrel to the left (the turret is turned against the road).
+Picture drawTurret() {
+    Picture p(64, 64);
+    p.fill(rgb(0, 0, 0, 0.3f), ellipse(35, 35, 26, 26));
+    p.fill(rgb(50, 55, 60), ellipse(32, 32, 24, 24));
+    p.fill(rgb(80, 88, 95), ellipse(32, 32, 16, 16));
+    p.fill(rgb(35, 38, 42), roundRect(0, 27, 34, 37, 3));
+    p.fill(rgb(230, 60, 40), ellipse(36, 32, 5, 5));
+    return p;
+}
+
+/// The two blades of a windmill on a hub.
+Picture drawWindmill() {
+    Picture p(32, 128);
+    p.fill(rgb(250, 250, 245), polygon({{16, 2}, {26, 20}, {20, 60}, {12, 60}, {6, 20}}));
+    p.fill(rgb(250, 250, 245), polygon({{16, 126}, {26, 108}, {20, 68}, {12, 68}, {6, 108}}));
+    p.fill(rgb(220, 50, 40), polygon({{16, 2}, {26, 20}, {6, 20}}));
+    p.fill(rgb(220, 50, 40), polygon({{16, 126}, {26, 108}, {6, 108}}));
+    p.fill(rgb(70, 70, 80), ellipse(16, 64, 9, 9));
+    return p;
+}
+
+/// Green hills and woods from above, behind the road of the hill chapters.
+Picture drawHills() {
+    Picture p(256, 480);
+    p.fill(rgb(60, 128, 50), rect(0, 0, 256, 480));
+    uint32_t seed = 777;
+    auto next = [&](int m) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>((seed >> 8) % static_cast<uint32_t>(m));
+    };
+    for (int i = 0; i < 14; ++i) {
+        float x = next(256), y = next(480), r = 30 + next(40);
+        p.fill(rgb(75, 150, 60), ellipse(x, y, r, r * 0.8f));
+        p.fill(rgb(95, 170, 75), ellipse(x - r * 0.2f, y - r * 0.2f, r * 0.5f, r * 0.4f));
+    }
+    for (int i = 0; i < 60; ++i) {
+        float x = next(256), y = next(480);
+        p.fill(rgb(0, 0, 0, 0.25f), ellipse(x + 3, y + 3, 9, 9));
+        p.fill(rgb(30, 95, 35), ellipse(x, y, 9, 9));
+    }
+    return p;
+}
+
+/// The kerb along a road edge, white so that a colour changing effect tints it.
+Picture drawKerb() {
+    Picture p(16, 128);
+    p.fill(rgb(255, 255, 255), rect(0, 0, 16, 128));
+    p.fill(rgb(170, 170, 170), rect(0, 0, 16, 32));
+    p.fill(rgb(170, 170, 170), rect(0, 64, 16, 96));
+    p.fill(rgb(0, 0, 0, 0.25f), rect(12, 0, 16, 128));
     return p;
 }
 
@@ -396,31 +664,78 @@ Picture drawLogo() {
 bool makePictures(const fs::path& dir) {
     fs::create_directories(dir);
     std::vector<std::pair<std::string, Picture>> all;
-    const std::array<Rgba, 6> carColours = {rgb(220, 40, 40),  rgb(40, 100, 220),
-                                            rgb(40, 170, 70),  rgb(240, 200, 40),
-                                            rgb(150, 60, 190), rgb(245, 130, 30)};
-    for (size_t i = 0; i < carColours.size(); ++i)
-        all.emplace_back("car" + std::to_string(i + 1), drawCar({carColours[i]}));
-    all.emplace_back("enemy1", drawCar({rgb(90, 100, 120), 1.0f, false, false, true}));
-    all.emplace_back("enemy2", drawCar({rgb(250, 210, 20), 0.85f, false, true}));
-    all.emplace_back("enemy3", drawCar({rgb(235, 235, 240), 0.85f, true}));
-    all.emplace_back("enemy4", drawCar({rgb(20, 20, 24), 0.8f}));
+    // The six garage cars, one model each, in the colours of their choose buttons.
+    const std::array<CarLook, 6> cars{{
+        {.body = rgb(240, 75, 75), .width = 0.9f, .spoiler = true, .longBonnet = true},
+        {.body = rgb(75, 140, 255)},
+        {.body = rgb(90, 215, 100), .stripe = rgb(250, 250, 250), .spoiler = true},
+        {.body = rgb(255, 215, 65), .length = 0.84f},
+        {.body = rgb(190, 100, 240), .stripe = rgb(30, 20, 40), .longBonnet = true},
+        {.body = rgb(255, 150, 50), .bed = true},
+    }};
+    for (size_t i = 0; i < cars.size(); ++i)
+        all.emplace_back("car" + std::to_string(i + 1), drawCar(cars[i]));
+    // The traffic, turned a quarter: the spawners turn their copies back onto the road.
+    const std::array<CarLook, 6> traffic{{
+        {.body = rgb(250, 205, 20), .roofSign = true},
+        {.body = rgb(235, 235, 240), .lightBar = true},
+        {.body = rgb(80, 95, 130), .cargo = true},
+        {.body = rgb(40, 150, 150), .roofRack = true},
+        {.body = rgb(45, 45, 55), .length = 0.92f},
+        {.body = rgb(200, 90, 40), .length = 0.86f, .width = 0.92f},
+    }};
+    for (size_t i = 0; i < traffic.size(); ++i)
+        all.emplace_back("enemy" + std::to_string(i + 1), drawCar(traffic[i]).turnedClockwise());
     const std::array<Rgba, 4> gemColours = {rgb(40, 210, 230), rgb(230, 50, 200), rgb(60, 220, 90),
                                             rgb(250, 190, 30)};
     for (size_t i = 0; i < gemColours.size(); ++i)
         all.emplace_back("gem" + std::to_string(i + 1), drawGem(gemColours[i]));
     for (int i = 1; i <= 4; ++i)
         all.emplace_back("street" + std::to_string(i), drawStreetPiece(i));
-    const std::array<std::pair<float, float>, 4> flames = {
-        {{0.8f, 0}, {0.95f, 6}, {0.7f, -6}, {1.0f, 2}}};
-    for (size_t i = 0; i < flames.size(); ++i)
-        all.emplace_back("fire" + std::to_string(i + 1),
-                         drawFire(flames[i].first, flames[i].second));
+    // One road per chapter look; "road" is the city's and the menu's.
+    const std::array<std::pair<const char*, RoadLook>, 7> roads{{
+        {"road",
+         {rgb(58, 58, 64), rgb(80, 80, 88), rgb(45, 45, 50), rgb(235, 235, 235),
+          rgb(240, 240, 240)}},
+        {"road_park",
+         {rgb(72, 66, 62), rgb(92, 86, 80), rgb(58, 52, 50), rgb(240, 240, 230),
+          rgb(245, 245, 235)}},
+        {"road_hills",
+         {rgb(48, 50, 56), rgb(66, 68, 74), rgb(36, 38, 42), rgb(245, 205, 50),
+          rgb(240, 240, 240)}},
+        {"road_night",
+         {rgb(26, 30, 46), rgb(40, 46, 66), rgb(18, 20, 32), rgb(90, 200, 255),
+          rgb(200, 230, 255)}},
+        {"road_desert",
+         {rgb(120, 96, 70), rgb(150, 124, 90), rgb(100, 80, 58), rgb(250, 245, 230),
+          rgb(255, 190, 70)}},
+        {"road_dock",
+         {rgb(70, 48, 44), rgb(92, 64, 58), rgb(54, 36, 34), rgb(250, 200, 40), rgb(250, 200, 40)}},
+        {"road_rail",
+         {rgb(98, 98, 102), rgb(116, 116, 120), rgb(80, 80, 84), rgb(250, 210, 40),
+          rgb(250, 250, 250), true}},
+    }};
+    for (auto& [name, look] : roads)
+        all.emplace_back(name, drawRoad(look));
+    all.emplace_back("fire", drawFire());
+    all.emplace_back("bump", drawBump());
+    all.emplace_back("cone", drawCone());
+    all.emplace_back("barrier", drawBarrier());
     all.emplace_back("bullet", drawBullet());
+    all.emplace_back("shot", drawShot());
+    all.emplace_back("rider", drawRider());
+    all.emplace_back("checkpoint", drawBand(false));
+    all.emplace_back("finish", drawBand(true));
+    all.emplace_back("oil", drawOil());
+    all.emplace_back("smoke", drawSmoke());
+    all.emplace_back("exhaust", drawExhaust());
+    all.emplace_back("turret", drawTurret());
+    all.emplace_back("windmill", drawWindmill());
+    all.emplace_back("hills", drawHills());
+    all.emplace_back("kerb", drawKerb());
     all.emplace_back("star", drawStar(64, rgb(255, 210, 40), rgb(160, 100, 10)));
     all.emplace_back("star_on", drawStar(128, rgb(255, 210, 40), rgb(160, 100, 10)));
     all.emplace_back("star_off", drawStar(128, rgb(110, 110, 120), rgb(60, 60, 66)));
-    all.emplace_back("road", drawRoad());
     all.emplace_back("panel", drawPanel());
     all.emplace_back("button", drawButton());
     all.emplace_back("lock", drawLock());
