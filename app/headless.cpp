@@ -226,6 +226,9 @@ int runHeadless(const RunOptions& o, std::ostream& err) {
     }
     json snapshots = json::array();
     std::set<uint64_t> shotFrames(o.screenshotFrames.begin(), o.screenshotFrames.end());
+    // One camera for the whole run, so that the drawing effects follow it frame by frame.
+    std::unique_ptr<ScreenshotCamera> camera;
+    if (!o.screenshotFile.empty()) camera = std::make_unique<ScreenshotCamera>(*game);
     int status = 0;
     for (uint64_t f = 1; f <= o.frames; ++f) {
         bool dumpHere = false;
@@ -235,19 +238,20 @@ int runHeadless(const RunOptions& o, std::ostream& err) {
                 if (a.value("dump", false)) dumpHere = true;
             }
         game->frame(o.dt);
+        if (camera) camera->observe();
         if (dumpHere) snapshots.push_back(dumpState(*game));
         if (!o.screenshotFile.empty() && shotFrames.count(f)) {
             std::filesystem::path file = o.screenshotFile;
             if (shotFrames.size() > 1)
                 file.replace_filename(file.stem().string() + "-" + std::to_string(f) + file.extension().string());
-            if (!writeScreenshot(*game, file, &why)) {
+            if (!camera->write(file, &why)) {
                 err << "lanerush run: screenshot: " << why << "\n";
                 status = 2;
             }
         }
         if (game->platform().quitRequested()) break;
     }
-    if (!o.screenshotFile.empty() && shotFrames.empty() && !writeScreenshot(*game, o.screenshotFile, &why)) {
+    if (camera && shotFrames.empty() && !camera->write(o.screenshotFile, &why)) {
         err << "lanerush run: screenshot: " << why << "\n";
         status = 2;
     }

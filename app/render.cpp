@@ -1,7 +1,9 @@
 #include "app/render.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <deque>
 #include <fstream>
 #include <iterator>
 #include <unordered_map>
@@ -10,6 +12,8 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include "core/level_score.h"
+#include "host/format.h"
 #include "host/game.h"
 
 namespace lr {
@@ -20,6 +24,19 @@ namespace {
 
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int kMaxFontPixels = 600;
+
+// Drawing effects, in real seconds (they play on while a panel stops the game's time).
+constexpr double kPopSeconds = 0.3;    // a picked-up gem grows and fades
+constexpr double kPointsSeconds = 0.8; // its "+1000" floats up and fades
+constexpr float kPointsRise = 1.2f;    // world units the points float up
+constexpr float kPickupReach = 1.5f;   // a gem gone this close to the car was picked up
+constexpr double kFlashSeconds = 0.35; // a crash lights the road up
+constexpr double kShakeSeconds = 0.45; // and shakes it
+constexpr double kStarGap = 0.35;      // stars shown together come in this far apart
+constexpr double kStarGrow = 0.25;     // each one grows in this long
+constexpr float kPressedShade = 0.7f;  // a held button's image is this much darker
+constexpr const char* kEarnedStar = "star_on";
+constexpr int32_t kInPlay = 6; // the level's result state while it is played
 
 /// Calls f(index, data) for every object active in the hierarchy, in scene order (depth first).
 template <class F> void walkActive(Game& game, uint32_t index, F& f) {
@@ -168,6 +185,42 @@ SceneObject buttonAt(Game& game, vec2 screenPoint) {
 
 // ---------------------------------------------------------------- the cache
 
+/// What the drawing effects remember from frame to frame: the pickups on the road, the score,
+/// lives and result state the frame before, the pops playing, when each shown star came in and
+/// the button under a held finger.
+struct DrawEffects {
+    struct Pickup {
+        uint32_t index, gen;
+        vec3 position;
+        vec2 size;
+        SDL_Texture* picture; // the cache's, which outlives the pickup
+    };
+    struct Pop {
+        double start = -1;
+        uint32_t index = UINT32_MAX, gen = 0; // the pickup, drawn by the pop from now on
+        vec3 position{0, 0, 0};
+        vec2 size{0, 0};
+        SDL_Texture* picture = nullptr;
+        int32_t points = 0;
+    };
+    struct StarShow {
+        uint32_t gen, parent;
+        double start;
+        uint64_t seen;
+    };
+    uint64_t frame = UINT64_MAX; // the game frame observed last
+    double now = 0;
+    std::vector<Pickup> pickups, pickupsNow;
+    std::array<Pop, 8> pops{};
+    size_t nextPop = 0;
+    bool scored = false;
+    int32_t score = 0, lives = 0, sa = 0;
+    double crashAt = -1e9;
+    float crashStrength = 0;
+    std::unordered_map<uint32_t, StarShow> stars; // by object index
+    uint32_t pressed = UINT32_MAX, pressedGen = 0;
+};
+
 struct DrawCache::Impl {
     struct Text {
         uint32_t gen = 0;
@@ -187,9 +240,13 @@ struct DrawCache::Impl {
     std::vector<char> fontData;
     std::unordered_map<int, TTF_Font*> fonts;
     std::unordered_map<uint32_t, Text> labels; // by object index
+    std::deque<Text> ownTexts;                 // stays put as it grows
+    std::string pointsText;
+    std::vector<std::string> missing; // picture names asked for and not found
     size_t renders = 0;
     // Per-frame lists, kept so that a frame allocates nothing once they have grown.
     std::vector<Item> sprites;
+    DrawEffects fx;
     std::vector<uint32_t> ui;
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
@@ -199,6 +256,8 @@ struct DrawCache::Impl {
         for (auto& [name, t] : pictures)
             SDL_DestroyTexture(t);
         for (auto& [i, t] : labels)
+            SDL_DestroyTexture(t.texture);
+        for (auto& t : ownTexts)
             SDL_DestroyTexture(t.texture);
         for (auto& [px, f] : fonts)
             TTF_CloseFont(f);
@@ -227,10 +286,13 @@ struct DrawCache::Impl {
         fontData.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    SDL_Texture* picture(const std::string& name) const {
+    SDL_Texture* picture(const std::string& name) {
         if (name.empty()) return nullptr;
         auto it = pictures.find(name);
-        return it == pictures.end() ? nullptr : it->second;
+        if (it != pictures.end()) return it->second;
+        if (std::find(missing.begin(), missing.end(), name) == missing.end())
+            missing.push_back(name);
+        return nullptr;
     }
     TTF_Font* font(int pixels) {
         if (!ttf || fontData.empty()) return nullptr;
@@ -250,19 +312,30 @@ struct DrawCache::Impl {
             return &t;
         SDL_DestroyTexture(t.texture);
         t = Text{d.gen, d.label->text, pixels, wrap, nullptr, 0, 0};
-        TTF_Font* f = font(pixels);
+        render(t);
+        return t.texture ? &t : nullptr;
+    }
+    /// Renders a text of the drawing's own (the points of a pickup), once per text and size.
+    const Text* ownText(const std::string& text, int pixels) {
+        for (Text& t : ownTexts)
+            if (t.pixels == pixels && t.text == text) return t.texture ? &t : nullptr;
+        ownTexts.push_back(Text{0, text, pixels, 0, nullptr, 0, 0});
+        render(ownTexts.back());
+        return ownTexts.back().texture ? &ownTexts.back() : nullptr;
+    }
+    void render(Text& t) {
+        TTF_Font* f = font(t.pixels);
         SDL_Surface* s =
             f ? TTF_RenderUTF8_Blended_Wrapped(f, t.text.c_str(), SDL_Color{255, 255, 255, 255},
-                                               static_cast<uint32_t>(wrap))
+                                               static_cast<uint32_t>(t.wrap))
               : nullptr;
         ++renders;
-        if (!s) return nullptr;
+        if (!s) return;
         t.texture = SDL_CreateTextureFromSurface(renderer, s);
         t.w = s->w;
         t.h = s->h;
         SDL_FreeSurface(s);
         if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-        return t.texture ? &t : nullptr;
     }
     /// Forgets the text of labels whose object is gone.
     void dropStaleLabels(Game& game) {
@@ -313,6 +386,131 @@ DrawCache::DrawCache(SDL_Renderer* renderer, const std::vector<fs::path>& artDir
 DrawCache::~DrawCache() = default;
 size_t DrawCache::pictureCount() const { return impl_->pictures.size(); }
 size_t DrawCache::textRenders() const { return impl_->renders; }
+const std::vector<std::string>& DrawCache::missingPictures() const { return impl_->missing; }
+
+// ---------------------------------------------------------------- drawing effects
+
+namespace {
+
+bool held(TouchPhase p) { return p != TouchPhase::Ended && p != TouchPhase::Canceled; }
+
+/// The button a held pointer or finger is on, if any.
+SceneObject heldButton(Game& game) {
+    const Input& in = game.input();
+    if (in.pointerHeld() && !in.pointerUp()) return buttonAt(game, in.pointerPosition());
+    for (const Touch& t : in.touches())
+        if (held(t.phase)) return buttonAt(game, t.position);
+    return {};
+}
+
+void startPop(DrawEffects& fx, const DrawEffects::Pop& pop) {
+    fx.pops[fx.nextPop] = pop;
+    fx.nextPop = (fx.nextPop + 1) % fx.pops.size();
+}
+
+bool popping(const DrawEffects& fx, uint32_t index, uint32_t gen) {
+    for (auto& p : fx.pops)
+        if (p.index == index && p.gen == gen && fx.now - p.start < kPointsSeconds) return true;
+    return false;
+}
+
+/// A rise of the score pops the pickup nearest the car, whether it is still on the road (its
+/// removal may wait a moment) or went since the frame before; with none in reach, the points
+/// show on the car.
+void popPickups(Game& game, DrawEffects& fx, int32_t rise, std::optional<vec3> car) {
+    if (!car) return;
+    const DrawEffects::Pickup* best = nullptr;
+    float bestDistance = kPickupReach;
+    auto consider = [&](const DrawEffects::Pickup& p, bool mustBeGone) {
+        if (mustBeGone && game.data(p.index, p.gen)) return;
+        float d = glm::distance(vec2(p.position), vec2(*car));
+        if (d < bestDistance && !popping(fx, p.index, p.gen)) best = &p, bestDistance = d;
+    };
+    for (auto& p : fx.pickupsNow)
+        consider(p, false);
+    for (auto& p : fx.pickups)
+        consider(p, true);
+    if (best)
+        startPop(fx,
+                 {fx.now, best->index, best->gen, best->position, best->size, best->picture, rise});
+    else
+        startPop(fx, {fx.now, UINT32_MAX, 0, *car, {0, 0}, nullptr, rise});
+}
+
+/// Compares the level's score, lives and result state with the frame before: a rise pops the
+/// pickups, a crash (the result state falling from play to lost) flashes and shakes hard, a
+/// lost life lighter.
+void followScore(Game& game, DrawEffects& fx, std::optional<vec3> car) {
+    const UIManagerState* ui = game.findShared<UIManagerState>();
+    if (!ui) return;
+    const int32_t score = ui->score.get(), lives = ui->leadernumber.get(), sa = ui->sa;
+    if (fx.scored) {
+        if (score > fx.score && fx.sa > 0) popPickups(game, fx, score - fx.score, car);
+        if (fx.sa == kInPlay && sa <= 0) {
+            fx.crashAt = fx.now;
+            fx.crashStrength = 1;
+        } else if (lives < fx.lives && sa == kInPlay) {
+            fx.crashAt = fx.now;
+            fx.crashStrength = 0.5f;
+        }
+    }
+    fx.scored = true;
+    fx.score = score;
+    fx.lives = lives;
+    fx.sa = sa;
+}
+
+/// An earned star shown under the same parent as others that came in lately waits its turn.
+void noteStar(DrawEffects& fx, uint32_t index, const ObjectData& d) {
+    auto it = fx.stars.find(index);
+    if (it != fx.stars.end() && it->second.gen == d.gen) {
+        it->second.seen = fx.frame;
+        return;
+    }
+    double start = fx.now;
+    for (auto& [i, s] : fx.stars)
+        if (s.parent == d.parent && s.seen == fx.frame) start = std::max(start, s.start + kStarGap);
+    fx.stars[index] = {d.gen, d.parent, start, fx.frame};
+}
+
+/// Looks at the frame the game has just run, once per frame.
+void observe(Game& game, DrawCache::Impl& c) {
+    DrawEffects& fx = c.fx;
+    if (fx.frame == game.time().frame) return;
+    fx.frame = game.time().frame;
+    fx.now = game.time().unscaledClock;
+    fx.pickupsNow.clear();
+    std::optional<vec3> car;
+    forEachActive(game, [&](uint32_t i, ObjectData& d) {
+        if (d.tag == "Buzz" && !car) car = game.handle(i).position();
+        if (d.sprite && d.tag == "emtiaz") {
+            SceneObject o = game.handle(i);
+            vec3 scale = o.lossyScale();
+            fx.pickupsNow.push_back({i, d.gen, o.position(), d.sprite->size * vec2(scale),
+                                     c.picture(d.sprite->picture)});
+        }
+        if (d.image && d.image->picture == kEarnedStar) noteStar(fx, i, d);
+    });
+    followScore(game, fx, car);
+    std::swap(fx.pickups, fx.pickupsNow); // the one seen now is the one before, next frame
+    std::erase_if(fx.stars, [&](const auto& s) { return s.second.seen != fx.frame; });
+    SceneObject b = heldButton(game);
+    fx.pressed = b ? b.index() : UINT32_MAX;
+    fx.pressedGen = b ? b.data()->gen : 0;
+}
+
+/// How far the world drawing is shaken now, in output pixels.
+vec2 shakeOffset(const DrawEffects& fx, const ScreenView& view) {
+    double t = fx.now - fx.crashAt;
+    if (t < 0 || t >= kShakeSeconds) return {0, 0};
+    float amount = 22 * fx.crashStrength * view.scale * static_cast<float>(1 - t / kShakeSeconds);
+    float a = static_cast<float>(t) * 53, b = static_cast<float>(t) * 41;
+    return {amount * std::sin(a), amount * std::cos(b)};
+}
+
+} // namespace
+
+void DrawCache::observe(Game& game) { lr::observe(game, *impl_); }
 
 // ---------------------------------------------------------------- drawing
 
@@ -330,17 +528,30 @@ void drawBackground(Game& game, SDL_Renderer* r, const ScreenView& view) {
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
 }
 
+/// A hidden sprite still tints the sprites of its children: a car drawn by a model child (the
+/// garage choice) takes the colour the rules give the car's own sprite (crash grey, blinks).
+Colour hiddenTint(Game& game, uint32_t index) {
+    Colour tint{1, 1, 1, 1};
+    for (uint32_t i = game.dataAt(index).parent; i != UINT32_MAX; i = game.dataAt(i).parent) {
+        const ObjectData& d = game.dataAt(i);
+        if (d.sprite && !d.sprite->visible) tint = tint * d.sprite->colour;
+    }
+    return tint;
+}
+
 void drawSprites(Game& game, DrawCache::Impl& c, const ScreenView& view) {
     std::sort(c.sprites.begin(), c.sprites.end(), [](const auto& a, const auto& b) {
         return a.order != b.order ? a.order < b.order : a.seq < b.seq;
     });
     Projection proj = worldProjection(game);
+    proj.origin += shakeOffset(c.fx, view) / view.scale;
     for (auto& item : c.sprites) {
         SceneObject o = game.handle(item.index);
         const Sprite& s = *game.dataAt(item.index).sprite;
         vec3 scale = o.lossyScale();
         Quad q = placeQuad(view, proj, o.position(), o.rotation(), s.size * vec2(scale.x, scale.y));
-        c.drawQuad(q, c.picture(s.picture), sdlColour(s.colour), s.textureOffset);
+        c.drawQuad(q, c.picture(s.picture), sdlColour(s.colour * hiddenTint(game, item.index)),
+                   s.textureOffset);
     }
 }
 
@@ -363,16 +574,71 @@ void drawLabel(Game& game, DrawCache::Impl& c, const ScreenView& view, uint32_t 
     c.drawQuad(q, t->texture, sdlColour(l.colour), {0, 0});
 }
 
+/// The size of an earned star as it comes in: nothing before its turn, then a quick growth
+/// past its size and back. Other images keep their size.
+float starGrowth(const DrawEffects& fx, uint32_t index) {
+    auto it = fx.stars.find(index);
+    if (it == fx.stars.end()) return 1;
+    double t = (fx.now - it->second.start) / kStarGrow;
+    if (t < 0) return 0;
+    if (t >= 1) return 1;
+    return static_cast<float>(t < 0.7 ? 1.25 * t / 0.7 : 1.25 - 0.25 * (t - 0.7) / 0.3);
+}
+
+/// The pops of picked-up gems and their points floating up, over the world sprites.
+void drawPops(Game& game, DrawCache::Impl& c, const ScreenView& view) {
+    Projection proj = worldProjection(game);
+    proj.origin += shakeOffset(c.fx, view) / view.scale;
+    const float outPerCanvas = view.scale / canvasScale(view.screen);
+    for (auto& p : c.fx.pops) {
+        double t = c.fx.now - p.start;
+        if (p.start < 0 || t < 0 || t >= kPointsSeconds) continue;
+        if (p.picture && t < kPopSeconds) {
+            float u = static_cast<float>(t / kPopSeconds);
+            Quad q = placeQuad(view, proj, p.position, quat(1, 0, 0, 0), p.size * (1 + 0.8f * u));
+            c.drawQuad(q, p.picture, sdlColour({1, 1, 1, 1 - u}), {0, 0});
+        }
+        float v = static_cast<float>(t / kPointsSeconds);
+        formatInt(p.points, c.pointsText);
+        c.pointsText.insert(c.pointsText.begin(), '+');
+        const auto* text =
+            c.ownText(c.pointsText, std::max(1, static_cast<int>(std::lround(56 * outPerCanvas))));
+        if (!text) continue;
+        vec2 size = vec2(static_cast<float>(text->w), static_cast<float>(text->h)) / view.scale /
+                    proj.factor;
+        vec3 at = p.position + vec3(0, 0.4f + kPointsRise * v, 0);
+        float alpha = 1 - v * v;
+        Quad shadow = placeQuad(view, proj, at + vec3(0.03f, -0.03f, 0), quat(1, 0, 0, 0), size);
+        c.drawQuad(shadow, text->texture, sdlColour({0, 0, 0, 0.8f * alpha}), {0, 0});
+        Quad q = placeQuad(view, proj, at, quat(1, 0, 0, 0), size);
+        c.drawQuad(q, text->texture, sdlColour({1, 0.86f, 0.2f, alpha}), {0, 0});
+    }
+}
+
+/// A crash lights the whole road up for a moment, white turning red.
+void drawFlash(const DrawCache::Impl& c, SDL_Renderer* r, const ScreenView& view) {
+    double t = c.fx.now - c.fx.crashAt;
+    if (t < 0 || t >= kFlashSeconds) return;
+    float u = static_cast<float>(t / kFlashSeconds);
+    SDL_Color col = sdlColour({1, 1 - 0.7f * u, 1 - 0.8f * u, 0.6f * c.fx.crashStrength * (1 - u)});
+    SDL_SetRenderDrawColor(r, col.r, col.g, col.b, col.a);
+    SDL_FRect box{view.left, view.top, view.screen.x * view.scale, view.screen.y * view.scale};
+    SDL_RenderFillRectF(r, &box);
+}
+
 void drawUi(Game& game, DrawCache::Impl& c, const ScreenView& view) {
     Projection proj = canvasProjection(view.screen);
     for (uint32_t i : c.ui) {
         const ObjectData& d = game.dataAt(i);
         if (d.image) {
             SceneObject o = game.handle(i);
-            vec3 scale = o.lossyScale();
+            vec3 scale = o.lossyScale() * starGrowth(c.fx, i);
+            Colour colour = d.image->colour;
+            if (i == c.fx.pressed && d.gen == c.fx.pressedGen)
+                colour = Colour(vec3(colour) * kPressedShade, colour.a);
             Quad q = placeQuad(view, proj, o.position(), o.rotation(),
                                d.image->size * vec2(scale.x, scale.y));
-            c.drawQuad(q, c.picture(d.image->picture), sdlColour(d.image->colour), {0, 0});
+            c.drawQuad(q, c.picture(d.image->picture), sdlColour(colour), {0, 0});
         }
         if (d.label) drawLabel(game, c, view, i, d);
     }
@@ -382,37 +648,62 @@ void drawUi(Game& game, DrawCache::Impl& c, const ScreenView& view) {
 
 void drawFrame(Game& game, SDL_Renderer* renderer, DrawCache& cache, const ScreenView& view) {
     DrawCache::Impl& c = *cache.impl_;
+    observe(game, c);
     c.sprites.clear();
     c.ui.clear();
     uint32_t seq = 0;
     forEachActive(game, [&](uint32_t i, ObjectData& d) {
-        if (d.sprite && d.sprite->visible) c.sprites.push_back({d.sprite->order, seq++, i});
+        if (d.sprite && d.sprite->visible && !popping(c.fx, i, d.gen))
+            c.sprites.push_back({d.sprite->order, seq++, i});
         if (d.image || d.label) c.ui.push_back(i);
     });
     drawBackground(game, renderer, view);
     drawSprites(game, c, view);
+    drawPops(game, c, view);
+    drawFlash(c, renderer, view);
     drawUi(game, c, view);
     c.dropStaleLabels(game);
 }
 
-bool writeScreenshot(Game& game, const fs::path& file, std::string* error) {
+ScreenshotCamera::ScreenshotCamera(Game& game) : game_(game) {
     vec2 screen = game.screenSize();
-    int w = static_cast<int>(screen.x), h = static_cast<int>(screen.y);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    bool ok = renderer != nullptr;
-    if (ok) {
-        DrawCache cache(renderer, assetDirs(game.sceneDirs(), "art"));
-        drawFrame(game, renderer, cache, letterbox(screen, screen.x, screen.y));
-        SDL_RenderPresent(renderer);
+    surface_ = SDL_CreateRGBSurfaceWithFormat(
+        0, static_cast<int>(screen.x), static_cast<int>(screen.y), 32, SDL_PIXELFORMAT_ARGB8888);
+    renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+    if (renderer_)
+        cache_ = std::make_unique<DrawCache>(renderer_, assetDirs(game.sceneDirs(), "art"));
+}
+ScreenshotCamera::~ScreenshotCamera() {
+    cache_.reset();
+    SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(surface_);
+}
+void ScreenshotCamera::observe() {
+    if (cache_) cache_->observe(game_);
+}
+bool ScreenshotCamera::draw(std::string* error) {
+    if (!cache_) {
+        if (error) *error = SDL_GetError();
+        return false;
     }
+    vec2 screen = game_.screenSize();
+    drawFrame(game_, renderer_, *cache_, letterbox(screen, screen.x, screen.y));
+    SDL_RenderPresent(renderer_);
+    return true;
+}
+bool ScreenshotCamera::write(const fs::path& file, std::string* error) {
+    std::string why;
+    bool ok = draw(&why);
     std::error_code ec;
     if (ok && file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-    ok = ok && IMG_SavePNG(surface, file.string().c_str()) == 0;
-    if (!ok && error) *error = file.string() + ": " + SDL_GetError();
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
+    ok = ok && IMG_SavePNG(surface_, file.string().c_str()) == 0;
+    if (!ok && error) *error = file.string() + ": " + (why.empty() ? SDL_GetError() : why);
     return ok;
+}
+
+bool writeScreenshot(Game& game, const fs::path& file, std::string* error) {
+    ScreenshotCamera camera(game);
+    return camera.write(file, error);
 }
 
 } // namespace lr

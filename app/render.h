@@ -10,6 +10,7 @@
 #include "host/math.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace lr {
 class Game;
@@ -61,6 +62,13 @@ class DrawCache {
     /// Number of pictures loaded, and the number of label texts rendered since the start.
     size_t pictureCount() const;
     size_t textRenders() const;
+    /// Picture names that objects asked for and no art folder holds, in the order first met.
+    const std::vector<std::string>& missingPictures() const;
+    /// Follows the frame the game has just run for the drawing effects (a pickup's pop and
+    /// points, a crash's flash and shake, earned stars coming in one by one, a held button
+    /// darker). drawFrame does it too; a caller that draws only some frames calls it on the
+    /// others. Once per game frame; it changes nothing in the game.
+    void observe(Game& game);
 
     struct Impl;
 
@@ -77,4 +85,30 @@ void drawFrame(Game& game, SDL_Renderer* renderer, DrawCache& cache, const Scree
 /// Draws the current frame with SDL's software renderer (no display needed) and writes it as
 /// a PNG of the game's screen size. False with a message when it cannot.
 bool writeScreenshot(Game& game, const std::filesystem::path& file, std::string* error);
+
+/// Screenshots of one run, drawn by one software renderer that follows the run frame by frame,
+/// so that a picture shows the drawing effects playing at its frame.
+class ScreenshotCamera {
+  public:
+    explicit ScreenshotCamera(Game& game);
+    ~ScreenshotCamera();
+    ScreenshotCamera(const ScreenshotCamera&) = delete;
+    ScreenshotCamera& operator=(const ScreenshotCamera&) = delete;
+    /// Call after each frame of the game.
+    void observe();
+    /// Draws the current frame and writes it as a PNG; false with a message when it cannot.
+    bool write(const std::filesystem::path& file, std::string* error);
+    /// Draws the current frame without writing it.
+    bool draw(std::string* error);
+    /// The cache of the drawing, empty when no renderer could be made.
+    DrawCache* cache() { return cache_.get(); }
+    /// The picture drawn last.
+    SDL_Surface* surface() { return surface_; }
+
+  private:
+    Game& game_;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<DrawCache> cache_;
+};
 } // namespace lr

@@ -29,10 +29,10 @@ namespace lr {
 
 struct GameOptions {
     uint64_t seed = 1;
-    vec2 screenSize{1080, 1920};            ///< pixels
+    vec2 screenSize{1080, 1920};                  ///< pixels
     std::vector<std::filesystem::path> sceneDirs; ///< searched in order for NAME.json
-    PrefsOptions prefs;                     ///< where the stores live
-    bool memoryPrefs = false;               ///< keep the stores in a temporary folder (tests)
+    PrefsOptions prefs;                           ///< where the stores live
+    bool memoryPrefs = false;                     ///< keep the stores in a temporary folder (tests)
     int maxPhysicsStepsPerFrame = 8;
 };
 
@@ -42,7 +42,8 @@ inline constexpr vec2 kCanvasSize{1080, 1920};
 
 class Game {
   public:
-    Game(const Registry& registry, GameOptions options, std::unique_ptr<Platform> platform = nullptr);
+    Game(const Registry& registry, GameOptions options,
+         std::unique_ptr<Platform> platform = nullptr);
     ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -128,6 +129,11 @@ class Game {
         return *static_cast<S*>(sharedById(id, makeState<S>));
     }
     void* sharedById(uint32_t id, std::shared_ptr<void> (*make)(Game&));
+    /// Class-wide state of type S if something has used it already; never makes it.
+    template <class S> const S* findShared() const {
+        uint32_t id = stateTypeId<S>();
+        return id < shared_.size() ? static_cast<const S*>(shared_[id].get()) : nullptr;
+    }
     Random& random() { return random_; }
     Log& log() { return log_; }
     const Log& log() const { return log_; }
@@ -173,7 +179,8 @@ class Game {
     void runDelayedRemovals();
     void endOfFrame();
     void registerBehaviour(Behaviour* b);
-    uint32_t cloneTree(uint32_t src, uint32_t parent, std::vector<std::pair<uint32_t, uint32_t>>& map);
+    uint32_t cloneTree(uint32_t src, uint32_t parent,
+                       std::vector<std::pair<uint32_t, uint32_t>>& map);
     void remapRefs(uint32_t root, const std::vector<std::pair<uint32_t, uint32_t>>& map);
 
     const Registry& registry_;
@@ -193,16 +200,19 @@ class Game {
     std::vector<uint32_t> free_;
     std::vector<uint32_t> roots_;
     std::vector<uint32_t> templates_;
-    std::vector<Behaviour*> order_;   // every live behaviour, in scene order
+    std::vector<Behaviour*> order_; // every live behaviour, in scene order
     bool orderHasHoles_ = false;
     std::vector<uint32_t> pendingRemoval_;
-    std::vector<uint32_t> delayed_;   // objects with a pending delayed removal
+    std::vector<uint32_t> delayed_; // objects with a pending delayed removal
     std::vector<RunningSequence> sequences_;
     std::vector<Scheduled> scheduled_;
     std::vector<ContactEvent> contacts_;
     int contactOtherBox_ = -1; // the other object's box while a contact hook runs
     std::vector<std::pair<uint32_t, uint32_t>> queuedPresses_;
-    struct QueuedOp { uint32_t obj, gen; std::string type, op; };
+    struct QueuedOp {
+        uint32_t obj, gen;
+        std::string type, op;
+    };
     std::vector<QueuedOp> queuedOps_;
     std::vector<std::shared_ptr<void>> shared_;
     std::string sceneName_;

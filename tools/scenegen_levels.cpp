@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tools/scenegen.h"
+#include "tools/scenegen_looks.h"
 
 namespace lr::gen {
 namespace {
@@ -73,6 +74,7 @@ class LevelRow {
         overrides_ = o.value(std::to_string(level), json::object());
     }
     int level() const { return level_; }
+    std::string chapterName() const { return chapter_.value("name", std::string()); }
     /// Position of the level inside its chapter, 0 for the first and 1 for the last.
     float progress() const {
         return last_ == first_ ? 0.f : float(level_ - first_) / float(last_ - first_);
@@ -122,7 +124,7 @@ json sprite(json c, float w, float h, int order) {
     return {{"colour", std::move(c)}, {"size", vec(w, h)}, {"order", order}};
 }
 /// The same sprite drawn with a picture from art/ (tinted by its colour).
-json withPicture(json sprite, const char* picture) {
+json withPicture(json sprite, const std::string& picture) {
     sprite["picture"] = picture;
     return sprite;
 }
@@ -163,7 +165,7 @@ json sizedFor(const SpawnerKind& k, float spawnerScale, float w, float h, json c
 
 class LevelBuilder {
   public:
-    explicit LevelBuilder(const LevelRow& row) : row_(row) {
+    explicit LevelBuilder(const LevelRow& row) : row_(row), look_(chapterLook(row.chapterName())) {
         speed_ = row.number("speed");
         length_ = row.number("length");
         controller_ = row.text("controller");
@@ -459,7 +461,9 @@ class LevelBuilder {
         objects_.push_back(
             {{"name", "Main Camera"},
              {"position", vec3(0, 0, -10)},
-             {"camera", {{"size", 5}, {"background", colour(0.12f, 0.3f, 0.12f, 1)}}},
+             {"camera",
+              {{"size", 5},
+               {"background", colour(look_.ground[0], look_.ground[1], look_.ground[2], 1)}}},
              {"behaviours", json::array({{{"type", "CameraShake"}, {"shakeAmount", 0.25f}},
                                          {{"type", "CameraMovement"}, {"player", "Player"}}})}});
     }
@@ -467,8 +471,8 @@ class LevelBuilder {
     void addRoad() {
         json road = {{"name", "Road"},
                      {"position", vec3(0, 0, 0.5f)},
-                     {"sprite", sprite(colour(0.25f, 0.25f, 0.28f), 5, 12, -5)}};
-        road["sprite"]["picture"] = "road";
+                     {"sprite", sprite(colour(1, 1, 1), 5, 12, -5)}};
+        road["sprite"]["picture"] = look_.road;
         road["behaviours"] = json::array({{{"type", "enemy7"}}});
         if (row_.effect("trackmove"))
             road["behaviours"].push_back({{"type", "trackmove"}, {"speed", -0.25f * speed_}});
@@ -481,7 +485,7 @@ class LevelBuilder {
                                 {"box", solidBox(0.5f, 20)}});
             json edge = {{"name", left ? "EdgeLeft" : "EdgeRight"},
                          {"position", vec(2.55f * float(side), 0)},
-                         {"sprite", sprite(colour(1, 1, 1), 0.08f, 12, -4)}};
+                         {"sprite", withPicture(sprite(colour(1, 1, 1), 0.08f, 12, -4), "kerb")}};
             if (row_.effect("sidecolorsp"))
                 edge["behaviours"] = json::array(
                     {{{"type", "sidecolorsp"},
@@ -496,7 +500,7 @@ class LevelBuilder {
             objects_.push_back(
                 {{"name", "Windmill"},
                  {"position", vec(2.65f, 4.2f)},
-                 {"sprite", sprite(colour(0.9f, 0.9f, 0.3f), 0.25f, 0.9f, 3)},
+                 {"sprite", withPicture(sprite(colour(1, 1, 1), 0.25f, 0.9f, 3), "windmill")},
                  {"behaviours", json::array({{{"type", "rotaratecs"}, {"turn", 120}}})}});
     }
 
@@ -505,12 +509,10 @@ class LevelBuilder {
         const float scale = 0.1f, h = 1.2f, span = 90 * h; // a picture is 90 × h units high
         json pics = json::array();
         for (int i = 0; i < 2; ++i)
-            pics.push_back(
-                {{"name", "Pic" + std::to_string(i + 1)},
-                 {"position", vec(0, span * float(i))},
-                 {"scale", vec3(57, 90, 0)},
-                 {"sprite",
-                  sprite(i ? colour(0.2f, 0.45f, 0.2f) : colour(0.25f, 0.5f, 0.2f), 1, h, -10)}});
+            pics.push_back({{"name", "Pic" + std::to_string(i + 1)},
+                            {"position", vec(0, span * float(i))},
+                            {"scale", vec3(57, 90, 0)},
+                            {"sprite", withPicture(sprite(colour(1, 1, 1), 1, h, -10), "hills")}});
         objects_.push_back({{"name", "Hills"},
                             {"position", vec3(0, 0, 1)},
                             {"scale", scale},
@@ -535,17 +537,19 @@ class LevelBuilder {
                                         {"sec", 1}}});
         json children = json::array();
         // The explosion shows at a crash, and its bang plays then.
-        children.push_back({{"name", "Bomb"},
-                            {"position", vec(0, 0.2f)},
-                            {"sprite", sprite(colour(1, 0.5f, 0), 0.8f, 0.8f, 6)},
-                            {"sound", {{"clip", "crash"}, {"volume", 1}}}});
-        children.push_back({{"name", "Bomb2"},
-                            {"position", vec(0, -0.2f)},
-                            {"sprite", sprite(colour(1, 0.9f, 0.1f), 0.5f, 0.5f, 7)}});
+        children.push_back(
+            {{"name", "Bomb"},
+             {"position", vec(0, 0.2f)},
+             {"sprite", withPicture(sprite(colour(1, 1, 1), 0.8f, 0.8f, 6), "explosion")},
+             {"sound", {{"clip", "crash"}, {"volume", 1}}}});
+        children.push_back(
+            {{"name", "Bomb2"},
+             {"position", vec(0, -0.2f)},
+             {"sprite", withPicture(sprite(colour(1, 1, 1), 0.5f, 0.5f, 7), "smoke")}});
         // The engine hums for the whole level (the listener volume is the sound switch).
         json engine = {{"name", "Engine"},
                        {"position", vec(0, -0.6f)},
-                       {"sprite", sprite(colour(1, 0.6f, 0.1f), 0.2f, 0.2f, 4)},
+                       {"sprite", withPicture(sprite(colour(1, 1, 1), 0.25f, 0.25f, 4), "exhaust")},
                        {"sound", {{"clip", "engine"}, {"loop", true}, {"volume", 0.35f}}}};
         if (row_.effect("larzesh")) engine["behaviours"] = json::array({{{"type", "larzesh"}}});
         children.push_back(engine);
@@ -577,13 +581,15 @@ class LevelBuilder {
             objects_.push_back({{"name", "JoystickRing"},
                                 {"position", vec(0, 5)},
                                 {"sprite",
-                                 {{"colour", colour(1, 1, 1, 0.25f)},
+                                 {{"colour", colour(1, 1, 1, 0.8f)},
+                                  {"picture", "joystick_ring"},
                                   {"size", vec(1.4f, 1.4f)},
                                   {"order", 8},
                                   {"visible", false}}}});
             objects_.push_back({{"name", "JoystickKnob"},
                                 {"sprite",
-                                 {{"colour", colour(1, 1, 1, 0.5f)},
+                                 {{"colour", colour(1, 1, 1, 0.9f)},
+                                  {"picture", "joystick_knob"},
                                   {"size", vec(0.6f, 0.6f)},
                                   {"order", 9},
                                   {"visible", false}}}});
@@ -591,13 +597,16 @@ class LevelBuilder {
             throw std::runtime_error("level table: unknown controller " + c);
         if (c == "shooter") addGun(children);
         if (row_.flag("turret")) addTurret(children);
-        if (row_.flag("roadside")) addGarage(children);
+        addGarage(children);
+        if (row_.flag("roadside")) addRoadsideTrees();
+        // The car's own sprite is hidden: it only tints the garage model shown on it, so the
+        // crash grey and the blink of a hit still show on whichever car was chosen.
+        json hull = sprite(colour(1, 1, 1), kCarWidth - 0.05f, kCarLength - 0.1f, 5);
+        hull["visible"] = false;
         objects_.push_back({{"name", "Player"},
                             {"tag", "Buzz"},
                             {"position", vec(row_.number("start"), kPlayerY)},
-                            {"sprite", withPicture(sprite(colour(1, 1, 1), kCarWidth - 0.05f,
-                                                          kCarLength - 0.1f, 5),
-                                                   "car1")},
+                            {"sprite", hull},
                             {"body",
                              {{"type", "dynamic"},
                               {"gravityScale", 0},
@@ -613,7 +622,7 @@ class LevelBuilder {
     json shotTemplate(float parentScale, float upSign) {
         return {
             {"tag", "shot"},
-            {"sprite", sprite(colour(1, 1, 0.4f), 1, 1, 6)},
+            {"sprite", withPicture(sprite(colour(1, 1, 1), 1, 1, 6), "shot")},
             {"sound", {{"clip", "shot"}, {"volume", 0.7f}}},
             {"body", movingBody(0.05f)},
             {"box", solidBox(1, 1)},
@@ -642,7 +651,7 @@ class LevelBuilder {
              {"position", vec(0, 0.3f)},
              {"rotation", -90},
              {"scale", 0.5f},
-             {"sprite", sprite(colour(0.3f, 0.3f, 0.3f), 0.3f, 0.3f, 6)},
+             {"sprite", withPicture(sprite(colour(1, 1, 1), 0.3f, 0.3f, 6), "turret")},
              {"behaviours",
               json::array({{{"type", "holdppp2"}, {"z", "@TurretShot"}, {"Timer", 4}}})}});
         json shot = shotTemplate(0.5f, -1);
@@ -651,31 +660,34 @@ class LevelBuilder {
         templates_["TurretShot"] = shot;
     }
 
-    /// The six car models of the car selection: the chosen one shows on the player's car, and
-    /// the choice sets the speed of the roadside (Moveritems2).
+    /// The six car models of the garage on the player's car: the chosen one shows, and the
+    /// choice sets the speed of the roadside (Moveritems2).
     void addGarage(json& children) {
-        const std::array<json, 6> colours{colour(0.9f, 0.15f, 0.15f), colour(0.15f, 0.5f, 0.9f),
-                                          colour(0.95f, 0.8f, 0.1f),  colour(0.2f, 0.8f, 0.3f),
-                                          colour(0.8f, 0.3f, 0.9f),   colour(1, 1, 1)};
         json cars = {{"type", "Selectcars"}};
         json buttons = json::array();
         for (int i = 0; i < 6; ++i) {
             const std::string n = std::to_string(i + 1);
             children.push_back({{"name", "Skin" + n},
                                 {"active", i == 0},
-                                {"sprite", sprite(colours[size_t(i)], 0.3f, 0.5f, 6)}});
+                                {"sprite", withPicture(sprite(colour(1, 1, 1), kCarWidth - 0.05f,
+                                                              kCarLength - 0.1f, 5),
+                                                       "car" + n)}});
             cars["car" + n] = "Player/Skin" + n;
             buttons.push_back({{"name", "Badge" + n}, {"active", i == 0}});
             cars["btn" + n] = "Garage/Badge" + n;
         }
         objects_.push_back(
             {{"name", "Garage"}, {"behaviours", json::array({cars})}, {"children", buttons}});
-        // Trees and a trail of gems by the road, carried by the road's shared step.
+    }
+
+    /// Trees by the road, carried by the road's shared step.
+    void addRoadsideTrees() {
         for (int i = 0; i < 10; ++i) {
             const float y = 2.0f + 4.0f * float(i);
             objects_.push_back({{"name", "Tree" + std::to_string(i + 1)},
-                                {"position", vec(i % 2 ? 2.68f : -2.68f, y)},
-                                {"sprite", sprite(colour(0.1f, 0.6f, 0.2f), 0.2f, 0.4f, 2)},
+                                {"position", vec(i % 2 ? 2.72f : -2.72f, y)},
+                                {"sprite", withPicture(sprite(colour(1, 1, 1), 0.6f, 0.6f, 2),
+                                                       i % 4 < 2 ? "street1" : "street4")},
                                 {"behaviours", json::array({{{"type", "Moveritems2"}}})}});
         }
     }
@@ -694,15 +706,16 @@ class LevelBuilder {
             {{"name", "EndLine"},
              {"tag", "End"},
              {"position", vec(0, y)},
-             {"sprite", sprite(colour(1, 1, 1), 5, 0.3f, -3)},
+             {"sprite", withPicture(sprite(colour(1, 1, 1), 5, 0.3f, -3), "finish")},
              {"body", movingBody(1)},
              {"box", triggerBox(5, 0.3f)},
              {"behaviours", json::array({{{"type", "Moveritems"}, {"s", -speed_ / kFrameRate}}})}});
     }
 
     // -- what comes down the road --
-    json carTemplate(const SpawnerKind& k, const json& c, int lane, bool rails) {
-        json t = sizedFor(k, kSpawnerScale, kCarWidth, kCarLength, c, 3);
+    json carTemplate(const SpawnerKind& k, const std::string& picture, int lane, bool rails) {
+        json t = sizedFor(k, kSpawnerScale, kCarWidth, kCarLength, colour(1, 1, 1), 3);
+        t["sprite"]["picture"] = picture;
         t["tag"] = "enemy";
         t["body"] = movingBody(50, 5);
         const float step = -stepFor(speed_, kSpawnerScale);
@@ -711,14 +724,14 @@ class LevelBuilder {
             behaviours.push_back({{"type", "Moveritemsenemy"}, {"s", 0}});
             behaviours.push_back(
                 {{"type", "destroyinrail2"}, {"ss", step}, {"car", "."}, {"s1", "./Smoke"}});
-            t["children"] =
-                json::array({{{"name", "Smoke"},
-                              {"active", false},
-                              {"sprite", sprite(colour(0.3f, 0.3f, 0.3f, 0.8f), 0.6f, 0.6f, 4)}},
-                             {{"name", "Plate"},
-                              {"tag", "insattiatecar" + std::to_string(lane)},
-                              {"body", movingBody(0.01f)},
-                              {"box", triggerBox(0.2f, 0.2f)}}});
+            t["children"] = json::array(
+                {{{"name", "Smoke"},
+                  {"active", false},
+                  {"sprite", withPicture(sprite(colour(1, 1, 1, 0.9f), 0.6f, 0.6f, 4), "smoke")}},
+                 {{"name", "Plate"},
+                  {"tag", "insattiatecar" + std::to_string(lane)},
+                  {"body", movingBody(0.01f)},
+                  {"box", triggerBox(0.2f, 0.2f)}}});
         } else {
             behaviours.push_back({{"type", "Moveritems"}, {"s", step}});
         }
@@ -736,9 +749,10 @@ class LevelBuilder {
         return t;
     }
 
-    json gemTemplate(const SpawnerKind& k, float spawnerScale) {
+    json gemTemplate(const SpawnerKind& k, float spawnerScale, int look = 1) {
         json t = sizedFor(k, spawnerScale, kGemSize, kGemSize, colour(1, 1, 1), 4);
-        t["sprite"]["picture"] = "gem1"; // round, so a quarter turn does not show
+        // Cut the same on all sides, so a quarter turn does not show.
+        t["sprite"]["picture"] = "gem" + std::to_string(look);
         t["tag"] = "emtiaz";
         t["body"] = movingBody(0.05f, 5);
         json behaviours =
@@ -780,8 +794,6 @@ class LevelBuilder {
         period_ = row_.spread(tr["period"]);
         slots_ = lanes + (row_.has("patrol") ? 1 : 0);
         const json& laneX = row_.raw("lanes");
-        const std::array<json, 4> colours{colour(0.95f, 0.6f, 0.1f), colour(0.3f, 0.3f, 0.95f),
-                                          colour(0.6f, 0.2f, 0.7f), colour(0.1f, 0.7f, 0.6f)};
         // Fewer lanes use the middle ones first; rail levels keep three evenly spread lanes.
         static const std::array<std::array<int, 4>, 5> order{
             {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 2, 0, 0}, {0, 1, 3, 0}, {0, 1, 2, 3}}};
@@ -797,7 +809,7 @@ class LevelBuilder {
                         : "Car" + std::to_string(i + 1) + char('A' + t) + "_" + k.name;
                 if (!templates_.contains(name))
                     templates_[name] = gem ? gemTemplate(k, kSpawnerScale)
-                                           : carTemplate(k, colours[size_t(t)], i + 1, rails);
+                                           : carTemplate(k, trafficPicture(i, t), i + 1, rails);
                 list.push_back("@" + name);
             }
             json s = spawner("Traffic" + std::to_string(i + 1), k, x, period_, list);
@@ -834,31 +846,52 @@ class LevelBuilder {
             return;
         }
         const SpawnerKind& k = kind(type);
-        const std::string ref = addTemplate("Gem_" + type, gemTemplate(k, kSpawnerScale));
-        objects_.push_back(
-            spawner("Gems", k, 0, row_.spread(g["period"]), json::array({ref, ref, ref, ref})));
+        // Four templates alike but for the colour of the gem.
+        json list = json::array();
+        for (int i = 1; i <= 4; ++i) {
+            const std::string name = "Gem_" + type + (i > 1 ? std::to_string(i) : "");
+            list.push_back(addTemplate(name, gemTemplate(k, kSpawnerScale, i)));
+        }
+        objects_.push_back(spawner("Gems", k, 0, row_.spread(g["period"]), list));
     }
 
     void addStreet() {
         const SpawnerKind& k = kind("streetinstantiat");
         const float step = -stepFor(speed_, kSpawnerScale);
-        json dash = {{"tag", "street"},
-                     {"sprite", sprite(colour(0.9f, 0.9f, 0.9f), 2.5f, 15, -2)},
-                     {"body", movingBody(0.01f)},
-                     {"box", triggerBox(2.5f, 15)},
-                     {"behaviours", json::array({{{"type", "Moveritems"}, {"s", step}}})}};
+        json piece = {{"tag", "street"},
+                      {"body", movingBody(0.01f)},
+                      {"box", triggerBox(2.5f, 15)},
+                      {"behaviours", json::array({{{"type", "Moveritems"}, {"s", step}}})}};
         json checkpoint = {
             {"tag", "sa7"},
-            {"sprite", sprite(colour(0.3f, 1, 0.3f, 0.6f), 125, 4, -2)},
+            {"sprite", withPicture(sprite(colour(1, 1, 1), 125, 4, -2), "checkpoint")},
             {"body", movingBody(0.01f)},
             {"box", triggerBox(125, 4)},
             {"behaviours", json::array({{{"type", "Mover"}, {"s", step}, {"l", 0}}})}};
         json list = json::array();
-        for (auto& piece : row_.raw("street")) {
-            const bool cp = piece == "checkpoint";
-            list.push_back(addTemplate(cp ? "Checkpoint" : "Dash", cp ? checkpoint : dash));
+        int n = 0;
+        for (auto& name : row_.raw("street")) {
+            if (name == "checkpoint") {
+                list.push_back(addTemplate("Checkpoint", checkpoint));
+                continue;
+            }
+            ++n;
+            list.push_back(addTemplate("Roadside" + std::to_string(n), roadsidePiece(piece, n)));
         }
         objects_.push_back(spawner("Street", k, 0, row_.number("streetPeriod"), list));
+    }
+
+    /// A street piece passes beside the road, half over the kerb: the piece's own box stays in
+    /// the middle where the clean-up area meets it, its picture is a child on one side.
+    json roadsidePiece(json piece, int n) const {
+        const float side = n % 2 ? -1.0f : 1.0f, size = 0.7f / kSpawnerScale;
+        const char* picture = look_.roadside[size_t(n / 2 % 2)];
+        piece["children"] = json::array(
+            {{{"name", "Side"},
+              {"position", vec(side * 2.78f / kSpawnerScale, 0)},
+              {"rotation", side < 0 ? 0 : 180},
+              {"sprite", withPicture(sprite(colour(1, 1, 1), size, size, -1), picture)}}});
+        return piece;
     }
 
     void addOptional() {
@@ -879,8 +912,7 @@ class LevelBuilder {
         const float w = 0.9f / (k.scaleX * kFireScale), h = 0.45f / (k.scaleY * kFireScale);
         json patch = {
             {"tag", tag},
-            {"sprite",
-             sprite(life ? colour(1, 0.3f, 0, 0.8f) : colour(0.45f, 0.3f, 0.15f, 0.9f), w, h, 1)},
+            {"sprite", withPicture(sprite(colour(1, 1, 1), w, h, 1), life ? "fire" : "bump")},
             {"body", movingBody(0.01f)},
             {"box", triggerBox(w, h)},
             // The copy is scaled 66.7 by the spawner; its step is in the spawner's units.
@@ -906,7 +938,7 @@ class LevelBuilder {
                 {"tag", "enemy"},
                 {"position", vec(starts[i].first, 0)},
                 {"scale", vec3(3.225807f * starts[i].second, 0.6024097f, 0)},
-                {"sprite", sprite(colour(0.8f, 0.1f, 0.5f), 0.25f, 1.0f, 3)},
+                {"sprite", withPicture(sprite(colour(1, 1, 1), 0.25f, 1.0f, 3), "rider")},
                 {"body", movingBody(50, 5)},
                 {"box", solidBox(0.25f, 1.0f)},
                 {"behaviours",
@@ -938,7 +970,7 @@ class LevelBuilder {
         const json& b = row_.raw("bullets");
         const float scale = 0.5f;
         json bullet = {{"tag", "enemy"},
-                       {"sprite", sprite(colour(1, 0.2f, 0.2f), 2, 1, 5)},
+                       {"sprite", withPicture(sprite(colour(1, 1, 1), 2, 1, 5), "bullet")},
                        {"body", movingBody(1, 5)},
                        {"box", solidBox(2, 1)},
                        {"behaviours", json::array({{{"type", "Mover"},
@@ -966,7 +998,7 @@ class LevelBuilder {
             json cone = {
                 {"name", "Cone"},
                 {"position", vec(starts[i].first, 0)},
-                {"sprite", sprite(colour(1, 0.55f, 0), 0.4f, 0.4f, 3)},
+                {"sprite", withPicture(sprite(colour(1, 1, 1), 0.4f, 0.4f, 3), "cone")},
                 {"body", movingBody(1, 5)},
                 {"box", solidBox(0.4f, 0.4f)},
                 {"behaviours",
@@ -988,7 +1020,8 @@ class LevelBuilder {
     void addRailBlocks() {
         const json& r = row_.raw("railBlocks");
         const SpawnerKind& k = kind("carspawnerenemy");
-        json block = sizedFor(k, kSpawnerScale, 1.3f, 0.3f, colour(0.9f, 0.9f, 0.9f), 3);
+        json block = sizedFor(k, kSpawnerScale, 1.3f, 0.3f, colour(1, 1, 1), 3);
+        block["sprite"]["picture"] = "barrier";
         block["tag"] = "rail";
         block["body"] = movingBody(200, 5);
         block["behaviours"] = json::array(
@@ -1024,7 +1057,7 @@ class LevelBuilder {
                  {"tag", "leadernumber"},
                  {"active", false},
                  {"position", vec(2.15f * float(side), kPlayerY)},
-                 {"sprite", sprite(colour(0.05f, 0.05f, 0.05f, 0.8f), 0.6f, 1.6f, -1)},
+                 {"sprite", withPicture(sprite(colour(1, 1, 1), 0.6f, 1.6f, -1), "oil")},
                  {"box", triggerBox(0.6f, 1.6f)}});
         objects_.push_back({{"name", "OilSwitch"},
                             {"behaviours", json::array({{{"type", "hold66"},
@@ -1034,6 +1067,7 @@ class LevelBuilder {
     }
 
     const LevelRow& row_;
+    const ChapterLook& look_;
     float speed_, length_;
     float period_ = 3;
     int slots_ = 1;

@@ -200,7 +200,7 @@ TEST_F(Screenshot, AMissingPictureDrawsAPlainRectangle) {
     EXPECT_TRUE(near(pixelOfWorld(shoot(), {0, 0}), kGreen));
 }
 
-bool isLaneYellow(Rgb p) { return p.r > 200 && p.g > 170 && p.b < 110; }
+bool isLaneLine(Rgb p) { return p.r > 200 && p.g > 200 && p.b > 200; }
 
 // The road picture has dashed lane lines, four dashes to its height; scrolling it by half a
 // dash period puts gaps where the dashes were.
@@ -213,10 +213,10 @@ TEST_F(Screenshot, TheTextureOffsetScrollsThePicture) {
         load(scene({road}));
         run();
         Png png = shoot();
-        const float laneX = 540 - 96; // a third of the road's width from its left edge
+        const float laneX = 540; // the dashed line between the two middle lanes
         bool shifted = offset != 0.0f;
-        EXPECT_EQ(isLaneYellow(png.at({laneX, 1200})), !shifted) << "offset " << offset;
-        EXPECT_EQ(isLaneYellow(png.at({laneX, 960})), shifted) << "offset " << offset;
+        EXPECT_EQ(isLaneLine(png.at({laneX, 1200})), !shifted) << "offset " << offset;
+        EXPECT_EQ(isLaneLine(png.at({laneX, 960})), shifted) << "offset " << offset;
     }
 }
 
