@@ -296,8 +296,8 @@ Json levelsChapter(BoardPaths& paths) {
 // ---- chapter 1: home
 
 constexpr std::array<const char*, 7> kTips{
-    "Drag, tap or hold to steer; some roads take the joystick, the arrow keys or a gamepad.",
-    "Traffic, rails and fire cost points or lives: keep an eye on your hearts.",
+    "Drag or hold to steer, as each road says; the arrow-key roads take a gamepad too.",
+    "Traffic, rails and bullets end the run; cones cost points, fire and oil a life.",
     "Reach the end of the road with points to spare for one, two or three stars.",
     "Every win unlocks the next road on the board.",
     "Levels 9 to 52 sit behind refill gates: open one, wait out the countdown, claim it.",
