@@ -133,6 +133,7 @@ void InputMapper::handleKey(const SDL_Event& e, bool down) {
         break;
     case SDLK_ESCAPE:
     case SDLK_AC_BACK:
+    case SDLK_PAUSE:
         if (down) pressShortcut("escape");
         return;
     default:

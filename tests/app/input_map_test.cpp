@@ -436,7 +436,7 @@ TEST_F(ButtonTaps, ATouchBegunOnAButtonNeverReachesTheGame) {
 
 // Escape (and the back key) presses the buttons that carry it, when a tap could reach them.
 TEST_F(ButtonTaps, EscapePressesOnlyTheReachableButtonsThatCarryIt) {
-    for (SDL_Keycode k : {SDLK_ESCAPE, SDLK_AC_BACK}) {
+    for (SDL_Keycode k : {SDLK_ESCAPE, SDLK_AC_BACK, SDLK_PAUSE}) {
         pressed_.clear();
         send(key(SDL_KEYDOWN, k));
         frame();
