@@ -4,14 +4,17 @@
 #include <set>
 #include <sstream>
 
+#include "app/contrast.h"
+#include "app/render.h"
 #include "app/setup.h"
 #include "host/game.h"
 #include "host/scene_loader.h"
 
 namespace lr {
 
-int checkScenes(const std::vector<std::string>& scenes, const std::vector<std::filesystem::path>& sceneDirs,
-                std::ostream& out, std::ostream& err) {
+int checkScenes(const std::vector<std::string>& scenes,
+                const std::vector<std::filesystem::path>& sceneDirs, std::ostream& out,
+                std::ostream& err) {
     namespace fs = std::filesystem;
     GameOptions go;
     go.sceneDirs = sceneDirs;
@@ -41,17 +44,25 @@ int checkScenes(const std::vector<std::string>& scenes, const std::vector<std::f
         }
     }
     int problems = 0;
+    const PictureColours pictures(assetDirs(sceneDirs, "art"));
     for (auto& f : files) {
         std::ifstream in(f, std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
         SceneLoader loader(game);
         if (!loader.parse(ss.str(), f.string())) {
-            for (auto& e : loader.errors()) out << e << "\n";
+            for (auto& e : loader.errors())
+                out << e << "\n";
             problems += static_cast<int>(loader.errors().size());
         }
-        for (auto& w : loader.warnings()) out << w << "\n";
+        for (auto& w : loader.warnings())
+            out << w << "\n";
         problems += static_cast<int>(loader.warnings().size());
+        const auto scene = nlohmann::json::parse(ss.str(), nullptr, false, true);
+        for (auto& c : contrastProblems(scene, f.string(), pictures)) {
+            out << c << "\n";
+            ++problems;
+        }
     }
     out << files.size() << " scene" << (files.size() == 1 ? "" : "s") << " checked, " << problems
         << " problem" << (problems == 1 ? "" : "s") << "\n";

@@ -576,11 +576,13 @@ Picture drawPanel() {
     return p;
 }
 
+/// A rounded button in light greys, tinted by each button's colour: a darker rim and a shine
+/// along its top. Its mean is a little over 0.9 of the tint, which the menus' text colours allow for.
 Picture drawButton() {
     Picture p(320, 120);
-    p.fill(rgb(20, 80, 30), roundRect(0, 0, 320, 120, 30));
-    p.fill(rgb(60, 170, 70), roundRect(4, 4, 316, 112, 26));
-    p.fill(rgb(110, 210, 110), roundRect(14, 8, 306, 50, 20));
+    p.fill(rgb(150, 150, 150), roundRect(0, 0, 320, 120, 30));
+    p.fill(rgb(232, 232, 232), roundRect(4, 4, 316, 112, 26));
+    p.fill(rgb(255, 255, 255), roundRect(14, 8, 306, 46, 18));
     return p;
 }
 
@@ -666,7 +668,7 @@ bool makePictures(const fs::path& dir) {
     std::vector<std::pair<std::string, Picture>> all;
     // The six garage cars, one model each, in the colours of their choose buttons.
     const std::array<CarLook, 6> cars{{
-        {.body = rgb(240, 75, 75), .width = 0.9f, .spoiler = true, .longBonnet = true},
+        {.body = rgb(217, 56, 56), .width = 0.9f, .spoiler = true, .longBonnet = true},
         {.body = rgb(75, 140, 255)},
         {.body = rgb(90, 215, 100), .stripe = rgb(250, 250, 250), .spoiler = true},
         {.body = rgb(255, 215, 65), .length = 0.84f},

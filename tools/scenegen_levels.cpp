@@ -140,9 +140,17 @@ json named(const std::string& name, json o) {
     o["name"] = name;
     return o;
 }
+/// The text colour for a label on a button picture of colour `c`.
+json readableOn(const json& c) {
+    auto ink = inkOn(c[0].get<float>() * kButtonShade, c[1].get<float>() * kButtonShade,
+                     c[2].get<float>() * kButtonShade);
+    return colour(ink[0], ink[1], ink[2], ink[3]);
+}
 json button(const std::string& text, float x, float y, json onPress) {
     json b = label(text, x, y, 56);
-    b["image"] = {{"colour", colour(0.2f, 0.45f, 0.9f, 1)}, {"size", vec(360, 140)}};
+    b["image"] = {
+        {"colour", colour(0.16f, 0.38f, 0.82f, 1)}, {"size", vec(360, 140)}, {"picture", "button"}};
+    b["label"]["colour"] = readableOn(b["image"]["colour"]);
     b["button"] = {{"onPress", std::move(onPress)}};
     return b;
 }
@@ -326,7 +334,8 @@ class LevelBuilder {
     static json card(float w, float h) {
         return named(
             "Card",
-            {{"image", {{"colour", colour(0.1f, 0.12f, 0.2f, 0.95f)}, {"size", vec(w, h)}}}});
+            {{"image",
+              {{"colour", colour(1, 1, 1, 1)}, {"size", vec(w, h)}, {"picture", "panel"}}}});
     }
     static json panelButton(const std::string& text, float x, float y, json onPress,
                             float w = 300) {

@@ -2,6 +2,8 @@
 // How each chapter's road looks: its road picture, the ground beside it and the pieces that
 // pass by the road side. Pictures are names in art/ (drawn by tools/make_assets.cpp).
 #include <array>
+
+#include "app/contrast.h"
 #include <string>
 #include <string_view>
 
@@ -37,6 +39,18 @@ inline const ChapterLook& chapterLook(std::string_view chapter) {
 /// cars all show up on the road.
 inline std::string trafficPicture(int lane, int templateIndex) {
     return "enemy" + std::to_string((lane + templateIndex) % 6 + 1);
+}
+
+/// The button picture's mean shade: a button looks about this much darker than its colour
+/// (taken a little light, so that a text chosen by it never falls short).
+inline constexpr float kButtonShade = 0.95f;
+
+/// The text colour that reads best on a background of colour (r, g, b): white, or a near-black
+/// ink on light colours.
+inline std::array<float, 4> inkOn(float r, float g, float b) {
+    const Colour back(r, g, b, 1), white(1, 1, 1, 1), ink(0.06f, 0.06f, 0.08f, 1);
+    if (contrastRatio(white, back) >= contrastRatio(ink, back)) return {1, 1, 1, 1};
+    return {ink.r, ink.g, ink.b, 1};
 }
 
 } // namespace lr::gen

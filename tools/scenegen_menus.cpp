@@ -18,6 +18,7 @@
 
 #include "core/progress_keys.h"
 #include "tools/scenegen.h"
+#include "tools/scenegen_looks.h"
 
 namespace lr::gen {
 namespace {
@@ -31,7 +32,7 @@ using Rgba = std::array<double, 4>;
 constexpr Rgba kWhite{1, 1, 1, 1};
 constexpr Rgba kGold{1, 0.82, 0.25, 1};
 constexpr Rgba kBlue{0.2, 0.45, 0.85, 1};
-constexpr Rgba kGreen{0.2, 0.7, 0.3, 1};
+constexpr Rgba kGreen{0.12, 0.55, 0.22, 1};
 constexpr Rgba kRed{0.8, 0.2, 0.2, 1};
 constexpr Rgba kOrange{0.95, 0.55, 0.1, 1};
 constexpr Rgba kGrey{0.4, 0.42, 0.48, 1};
@@ -116,14 +117,19 @@ Json label(const std::string& name, double x, double y, const std::string& text,
 Json press(const std::string& target, const std::string& behaviour, const std::string& op) {
     return {{"target", target}, {"behaviour", behaviour}, {"op", op}};
 }
-/// A button: its image is the clickable area, its "Text" child names it. The button picture
-/// is green, so only go buttons wear it; the others are plain rectangles of their colour.
+/// The text colour that reads on the button picture tinted `c`.
+Rgba inkOnButton(const Rgba& c) {
+    auto ink =
+        inkOn(float(c[0]) * kButtonShade, float(c[1]) * kButtonShade, float(c[2]) * kButtonShade);
+    return {ink[0], ink[1], ink[2], ink[3]};
+}
+/// A button: its image is the clickable area, the button picture tinted with its colour; its
+/// "Text" child names it in white or, on a light colour, in dark ink.
 Json button(const std::string& name, double x, double y, double w, double h, const Rgba& c,
             const std::string& text, Json onPress = Json::array(), double fontSize = 40) {
-    const bool go = c == kGreen;
-    Json o = image(name, x, y, w, h, go ? kWhite : c, go ? "button" : "");
+    Json o = image(name, x, y, w, h, c, "button");
     o["button"] = {{"onPress", std::move(onPress)}};
-    addChild(o, label("Text", 0, 0, text, fontSize, w));
+    addChild(o, label("Text", 0, 0, text, fontSize, w, inkOnButton(c)));
     return o;
 }
 
@@ -395,13 +401,17 @@ Json giftCard() {
 
 Json home() {
     Json h = node("Home", 0, 0);
-    Json banner = image("Banner", 0, 700, 1000, 260, kBlue);
-    addBehaviour(banner, "sidecolor",
-                 {{"m_colors", {kBlue, Rgba{0.55, 0.2, 0.7, 1}, Rgba{0.85, 0.35, 0.15, 1}, kTeal}},
-                  {"Index", 0},
-                  {"speed", 2}});
+    // Deep colours only, so that the white title and the subtitle read on each of them.
+    const Rgba deepBlue{0.14, 0.3, 0.65, 1}, deepTeal{0.06, 0.33, 0.38, 1};
+    Json banner = image("Banner", 0, 700, 1000, 260, deepBlue);
+    addBehaviour(
+        banner, "sidecolor",
+        {{"m_colors", {deepBlue, Rgba{0.4, 0.14, 0.55, 1}, Rgba{0.62, 0.22, 0.07, 1}, deepTeal}},
+         {"Index", 0},
+         {"speed", 2}});
     addChild(banner, label("Title", 0, 30, "LANE RUSH", 110, 900));
-    addChild(banner, label("Subtitle", 0, -80, "105 roads to master", 36, 900, kGold));
+    addChild(banner,
+             label("Subtitle", 0, -80, "105 roads to master", 36, 900, Rgba{1, 0.93, 0.75, 1}));
     addChild(h, std::move(banner));
     addChild(h, button("PlayButton", 0, 450, 560, 150, kGreen, "PLAY",
                        {press(kChapters, "main_menu_asli", "chapter2s")}, 64));
@@ -453,7 +463,7 @@ Json eraseConfirm() {
 }
 
 // The colours of the car pictures, so that each choose button matches its car.
-constexpr std::array<Rgba, 6> kCarColours{{{0.95, 0.3, 0.3, 1},
+constexpr std::array<Rgba, 6> kCarColours{{{0.85, 0.22, 0.22, 1},
                                            {0.3, 0.55, 1, 1},
                                            {0.35, 0.85, 0.4, 1},
                                            {1, 0.85, 0.25, 1},
@@ -638,9 +648,10 @@ Json road() {
     for (int i = 0; i < 2; ++i) {
         Json p = node("Pic" + num(i + 1), 0, 90.0 * i);
         p["scale"] = {57, 90, 1};
+        // A hundredth taller than the step between the two, so no seam shows where they meet.
         p["sprite"] = {{"colour", {0.45, 0.47, 0.52, 1}},
                        {"picture", "road"},
-                       {"size", {1, 1}},
+                       {"size", {1, 1.01}},
                        {"order", -10}};
         addChild(r, std::move(p));
     }

@@ -1,0 +1,132 @@
+#include "app/contrast.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+namespace lr {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+/// `top` laid over the opaque `below` by its alpha.
+Colour over(Colour top, Colour below) {
+    return Colour(vec3(top) * top.a + vec3(below) * (1 - top.a), 1);
+}
+
+Colour colourOf(const json& component) {
+    const json& c = component.value("colour", json::array({1, 1, 1, 1}));
+    if (!c.is_array() || c.size() < 3) return {1, 1, 1, 1};
+    auto at = [&](size_t i, float d) {
+        return i < c.size() && c[i].is_number() ? c[i].get<float>() : d;
+    };
+    return {at(0, 1), at(1, 1), at(2, 1), at(3, 1)};
+}
+
+/// What the image of an object looks like on the whole: its colour times its picture's mean,
+/// over black where it lets the background through.
+Colour imageLook(const json& image, const PictureColours& pictures) {
+    Colour tint = colourOf(image);
+    Colour mean = pictures.mean(image.value("picture", std::string()));
+    Colour c = tint * mean;
+    return over(c, {0, 0, 0, 1});
+}
+
+std::string ratioText(float r) {
+    char buf[32];
+    // Rounded down, so that a ratio just under the least never reads as the least itself.
+    std::snprintf(buf, sizeof buf, "%.1f:1", std::floor(static_cast<double>(r) * 10) / 10);
+    return buf;
+}
+
+/// The parent's image when the object's centre lies on it (a caption under an icon does not).
+const json* within(const json& o, const json* parentImage) {
+    if (!parentImage) return nullptr;
+    const json& p = o.value("position", json::array({0, 0}));
+    const json& size = parentImage->value("size", json::array({100, 100}));
+    auto at = [](const json& v, size_t i, float d) {
+        return v.is_array() && i < v.size() && v[i].is_number() ? v[i].get<float>() : d;
+    };
+    bool inside = std::abs(at(p, 0, 0)) * 2 <= at(size, 0, 100) &&
+                  std::abs(at(p, 1, 0)) * 2 <= at(size, 1, 100);
+    return inside ? parentImage : nullptr;
+}
+
+void walk(const json& o, const std::string& parentPath, const json* parentImage,
+          const std::string& file, const PictureColours& pictures, std::vector<std::string>& out) {
+    if (!o.is_object()) return;
+    const std::string name = o.value("name", std::string());
+    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    const json* image = o.contains("image") && o["image"].is_object() ? &o["image"] : nullptr;
+    if (o.contains("label") && o["label"].is_object()) {
+        const json* behind = image ? image : within(o, parentImage);
+        if (behind) {
+            Colour back = imageLook(*behind, pictures);
+            Colour text = over(colourOf(o["label"]), back);
+            float r = contrastRatio(text, back);
+            if (r < kMinTextContrast)
+                out.push_back(file + ": object \"" + path + "\": label.colour: contrast " +
+                              ratioText(r) + " with its image, below " +
+                              ratioText(kMinTextContrast));
+        }
+    }
+    if (o.contains("children") && o["children"].is_array())
+        for (const json& c : o["children"])
+            walk(c, path, image, file, pictures, out);
+}
+
+} // namespace
+
+PictureColours::PictureColours(const std::vector<fs::path>& artDirs) {
+    std::error_code ec;
+    for (auto& dir : artDirs)
+        for (auto& e : fs::directory_iterator(dir, ec)) {
+            if (e.path().extension() != ".png") continue;
+            std::string name = e.path().stem().string();
+            if (means_.count(name)) continue;
+            SDL_Surface* raw = IMG_Load(e.path().string().c_str());
+            if (!raw) continue;
+            SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(raw);
+            if (!s) continue;
+            double r = 0, g = 0, b = 0, cover = 0;
+            for (int y = 0; y < s->h; ++y)
+                for (int x = 0; x < s->w; ++x) {
+                    const uint8_t* p =
+                        static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+                    double a = p[3] / 255.0;
+                    r += a * p[0] / 255.0, g += a * p[1] / 255.0, b += a * p[2] / 255.0, cover += a;
+                }
+            SDL_FreeSurface(s);
+            if (cover > 0)
+                means_[name] = Colour(static_cast<float>(r / cover), static_cast<float>(g / cover),
+                                      static_cast<float>(b / cover), 1);
+        }
+}
+
+Colour PictureColours::mean(const std::string& picture) const {
+    auto it = means_.find(picture);
+    return it == means_.end() ? Colour(1, 1, 1, 1) : it->second;
+}
+
+std::vector<std::string> contrastProblems(const json& scene, const std::string& file,
+                                          const PictureColours& pictures) {
+    std::vector<std::string> out;
+    if (!scene.is_object()) return out;
+    if (scene.contains("objects") && scene["objects"].is_array())
+        for (const json& o : scene["objects"])
+            walk(o, "", nullptr, file, pictures, out);
+    if (scene.contains("templates") && scene["templates"].is_object())
+        for (auto& [name, t] : scene["templates"].items()) {
+            json named = t;
+            if (named.is_object() && !named.contains("name")) named["name"] = "@" + name;
+            walk(named, "", nullptr, file, pictures, out);
+        }
+    return out;
+}
+
+} // namespace lr
