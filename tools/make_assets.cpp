@@ -568,16 +568,30 @@ Picture drawKerb() {
 
 // ---------------------------------------------------------------- interface
 
+/// A card for panels in light greys, tinted by each panel's colour: a bright rim, a lighter band
+/// along its top.
 Picture drawPanel() {
     Picture p(512, 512);
-    p.fill(rgb(230, 230, 255, 0.9f), roundRect(0, 0, 512, 512, 40));
-    p.fill(rgb(30, 36, 70, 0.94f), roundRect(8, 8, 504, 504, 34));
-    p.fill(rgb(50, 60, 110, 0.94f), roundRect(8, 8, 504, 90, 34));
+    p.fill(rgb(255, 255, 255), roundRect(0, 0, 512, 512, 40));
+    p.fill(rgb(235, 235, 235), roundRect(8, 8, 504, 504, 34));
+    p.fill(rgb(250, 250, 250), roundRect(8, 8, 504, 60, 30));
+    p.fill(rgb(235, 235, 235), rect(8, 40, 504, 60));
+    return p;
+}
+
+/// The fire button: a red knob with a bright rim, plain in the middle where its label sits.
+Picture drawFireButton() {
+    Picture p(128, 128);
+    p.fill(rgb(0, 0, 0, 0.35f), ellipse(67, 68, 60, 60));
+    p.fill(rgb(250, 200, 180), ellipse(64, 64, 62, 62));
+    p.fill(rgb(150, 24, 20), ellipse(64, 64, 56, 56));
+    p.fill(rgb(185, 35, 28), ellipse(60, 56, 44, 38));
     return p;
 }
 
 /// A rounded button in light greys, tinted by each button's colour: a darker rim and a shine
-/// along its top. Its mean is a little over 0.9 of the tint, which the menus' text colours allow for.
+/// along its top. Its mean is a little over 0.9 of the tint, which the menus' text colours allow
+/// for.
 Picture drawButton() {
     Picture p(320, 120);
     p.fill(rgb(150, 150, 150), roundRect(0, 0, 320, 120, 30));
@@ -739,6 +753,7 @@ bool makePictures(const fs::path& dir) {
     all.emplace_back("star_on", drawStar(128, rgb(255, 210, 40), rgb(160, 100, 10)));
     all.emplace_back("star_off", drawStar(128, rgb(110, 110, 120), rgb(60, 60, 66)));
     all.emplace_back("panel", drawPanel());
+    all.emplace_back("fire_button", drawFireButton());
     all.emplace_back("button", drawButton());
     all.emplace_back("lock", drawLock());
     all.emplace_back("explosion", drawExplosion());

@@ -332,10 +332,10 @@ class LevelBuilder {
                 {"button", {{"onPress", json::array()}}}};
     }
     static json card(float w, float h) {
-        return named(
-            "Card",
-            {{"image",
-              {{"colour", colour(1, 1, 1, 1)}, {"size", vec(w, h)}, {"picture", "panel"}}}});
+        return named("Card", {{"image",
+                               {{"colour", colour(0.1f, 0.12f, 0.2f, 1)},
+                                {"size", vec(w, h)},
+                                {"picture", "panel"}}}});
     }
     static json panelButton(const std::string& text, float x, float y, json onPress,
                             float w = 300) {
@@ -399,7 +399,8 @@ class LevelBuilder {
     void addFireButton(json& children) const {
         json fire = button("FIRE", 360, -730,
                            json::array({binding("Player/Gun", "CarControllershooting2", "play")}));
-        fire["image"] = {{"colour", colour(0.9f, 0.25f, 0.2f, 0.85f)}, {"size", vec(260, 260)}};
+        fire["image"] = {
+            {"colour", colour(1, 1, 1, 0.9f)}, {"size", vec(260, 260)}, {"picture", "fire_button"}};
         children.push_back(named("FireButton", fire));
     }
 
@@ -457,12 +458,14 @@ class LevelBuilder {
     }
 
     static void addPrizeNotice(json& children) {
-        children.push_back(
-            {{"name", "Prize"},
-             {"active", false},
-             {"position", vec(0, 600)},
-             {"image", {{"colour", colour(0.1f, 0.5f, 0.2f, 0.85f)}, {"size", vec(900, 140)}}},
-             {"children", json::array({named("Text", label("", 0, 0, 44))})}});
+        children.push_back({{"name", "Prize"},
+                            {"active", false},
+                            {"position", vec(0, 600)},
+                            {"image",
+                             {{"colour", colour(0.1f, 0.5f, 0.2f, 0.9f)},
+                              {"size", vec(900, 140)},
+                              {"picture", "panel"}}},
+                            {"children", json::array({named("Text", label("", 0, 0, 44))})}});
     }
 
     // -- camera, road, walls, effects --

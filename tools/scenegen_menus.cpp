@@ -225,7 +225,7 @@ Json gate(int n, double x, double y, const std::string& pagePath) {
                   {oddNames ? "z_9" : "z_1", "./Refill"},
                   {"N", "./Block"},
                   {"main", kRefillPanel}});
-    Json block = image("Block", 0, 0, kCellW, kCellH, kGate);
+    Json block = image("Block", 0, 0, kCellW, kCellH, kGate, "panel");
     block["button"] = {{"onPress", {press(self, type, "open")}}};
     addChild(block, label("Text", 0, 30, "GATE " + num(n), 28, kCellW));
     addChild(g, std::move(block));
@@ -320,7 +320,7 @@ Json tips() {
     for (size_t k = 0; k < kTips.size(); ++k) {
         const std::string name = "Card" + num(int(k) + 1);
         slider["menusss" + num(int(k) + 1)] = kHome + "/Tips/Cards/" + name;
-        Json card = image(name, kTipX[k], 0, 940, 240, kPanel);
+        Json card = image(name, kTipX[k], 0, 940, 240, kPanel, "panel");
         addChild(card, label("Heading", 0, 80, "TIP " + num(int(k) + 1) + " / 7", 34, 880, kGold));
         addChild(card, label("Text", 0, 5, kTips[k], 30, 880));
         if (k + 1 < kTips.size())
@@ -356,7 +356,7 @@ constexpr std::array<LinkButton, 11> kLinkButtons{{
 /// (page2, while up); `slideup` drops the one that does not fit the drawer's state at once.
 Json drawer() {
     Json dock = node("DrawerDock", 0, -1240);
-    Json d = image("Drawer", 0, 0, 1040, 760, kPanel);
+    Json d = image("Drawer", 0, 0, 1040, 760, kPanel, "panel");
     addBehaviour(d, "slideup", {{"zz", 20}, {"s", 0}});
     addChild(d, button("Handle", 0, 330, 520, 90, kTeal, "LINKS & SETTINGS",
                        {press(kDrawer, "slideup", "page1"), press(kDrawer, "slideup", "page2")}));
@@ -376,7 +376,7 @@ Json drawer() {
 
 /// The gift: `reversecar` shows its card over home and holds the game while it is up.
 Json giftCard() {
-    Json card = hidden(image("GiftCard", 0, -40, 940, 800, {0.1, 0.3, 0.34, 1}));
+    Json card = hidden(image("GiftCard", 0, -40, 940, 800, {0.1, 0.3, 0.34, 1}, "panel"));
     addChild(card, label("Title", 0, 330, "GIFT", 64, 600, kGold));
     Json locked = image("Locked", 0, 170, 260, 200, kGrey, "lock");
     addChild(locked, label("Text", 0, -120, "LOCKED", 30, 400));
@@ -434,7 +434,7 @@ Json home() {
 // ---- panels over the screens
 
 Json refillPanel() {
-    Json p = hidden(image("RefillPanel", 0, 630, 1040, 420, {0.08, 0.14, 0.3, 1}));
+    Json p = hidden(image("RefillPanel", 0, 630, 1040, 420, {0.08, 0.14, 0.3, 1}, "panel"));
     addChild(p, label("Title", -120, 140, "REFILL", 56, 600, kOrange));
     addChild(p, label("Countdown", 0, 20, "45:00", 100, 600));
     addChild(p, label("Hint", 0, -110, "Keep this open until 00:00, then tap CLAIM on the level",
@@ -445,13 +445,13 @@ Json refillPanel() {
 }
 
 Json notice() {
-    Json n = hidden(image("Notice", 0, -740, 1000, 160, {0.15, 0.5, 0.2, 1}));
+    Json n = hidden(image("Notice", 0, -740, 1000, 160, {0.15, 0.5, 0.2, 1}, "panel"));
     addChild(n, label("Text", 0, 0, "", 34, 980));
     return n;
 }
 
 Json eraseConfirm() {
-    Json c = hidden(image("EraseConfirm", 0, 0, 900, 520, {0.35, 0.08, 0.08, 1}));
+    Json c = hidden(image("EraseConfirm", 0, 0, 900, 520, {0.35, 0.08, 0.08, 1}, "panel"));
     addChild(c, label("Question", 0, 140, "Erase all progress?", 56, 860));
     addChild(c, label("Detail", 0, 40,
                       "Unlocked levels, high score, refill prizes and settings go.", 28, 860));
@@ -513,7 +513,7 @@ Json carScreen() {
 Json pausePanel() {
     Json p = hidden(image("PausePanel", 0, 0, 1080, 1920, kDim));
     addBehaviour(p, "timescalestop");
-    addChild(p, image("Card", 0, 80, 900, 620, kPanel));
+    addChild(p, image("Card", 0, 80, 900, 620, kPanel, "panel"));
     addChild(p, label("Title", 0, 250, "PAUSED", 90, 600));
     addChild(p,
              hidden(label("Texts", 0, 100, "The road and the refill countdown wait for you", 32)));
