@@ -73,7 +73,7 @@ int runCommandLine(int argc, char** argv) {
     checkCmd->add_option("scenes", checkNames, "Scene names or files");
     checkCmd->add_option("--scenes", sceneDirArgs, "Extra scene folder, searched first");
     bool playLevelsFlag = false;
-    checkCmd->add_flag("--play", playLevelsFlag, "Play the levels (all 105 by default) with the autopilot; fails on any loss");
+    checkCmd->add_flag("--play", playLevelsFlag, "Play the levels (all 105 by default) with the autopilot and again idle; fails when the autopilot loses one or the idle player wins one");
 
     auto* behavioursCmd = app.add_subcommand("behaviours", "List every registered behaviour with its fields and operations");
 
