@@ -184,6 +184,16 @@ void applyFrameActions(Game& game, const json& a) {
                 game.queueOperation(o, c["behaviour"].get<std::string>(), c["op"].get<std::string>());
 }
 
+// A frame time longer than the physics steps a frame may run: the rest of each frame's
+// physics time is dropped, so bodies move less than the clock says.
+static void warnIfStepsCapped(Game& game, double dt, std::ostream& err) {
+    const double step = game.time().fixedStep;
+    const int cap = game.maxPhysicsStepsPerFrame();
+    if (step <= 0 || dt <= cap * step + 1e-9) return;
+    err << "lanerush run: warning: --dt " << dt << " is longer than " << cap << " physics steps of "
+        << step << " s; the rest of each frame's physics time is dropped\n";
+}
+
 int runHeadless(const RunOptions& o, std::ostream& err) {
     InputScript script;
     if (!o.inputFile.empty()) {
@@ -224,6 +234,7 @@ int runHeadless(const RunOptions& o, std::ostream& err) {
         err << "lanerush run: " << why << "\n";
         return 2;
     }
+    warnIfStepsCapped(*game, o.dt, err);
     json snapshots = json::array();
     std::set<uint64_t> shotFrames(o.screenshotFrames.begin(), o.screenshotFrames.end());
     // One camera for the whole run, so that the drawing effects follow it frame by frame.

@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 
+#include "host/format.h"
 #include "host/scene_loader.h"
 
 namespace lr {
@@ -597,7 +598,19 @@ void Game::runFixedSteps() {
     int steps = 0;
     while (time_.timeScale > 0 && accumulator_ + 1e-9 >= step) {
         if (steps >= options_.maxPhysicsStepsPerFrame) {
-            accumulator_ = 0; // a stall: drop what the step cap cannot make up
+            // A stall: the cap keeps a slow frame from asking for ever more steps (a spiral
+            // of death), and the time it cannot make up is dropped; said once per run.
+            droppedPhysicsSeconds_ += accumulator_;
+            if (!droppedLogged_) {
+                droppedLogged_ = true;
+                log_.write("physics: a frame of " + formatFloat(frameDelta) +
+                           " s needs more than " +
+                           std::to_string(options_.maxPhysicsStepsPerFrame) + " steps of " +
+                           formatFloat(static_cast<float>(step)) + " s; " +
+                           formatFloat(static_cast<float>(accumulator_)) +
+                           " s of physics time dropped (logged once per run)");
+            }
+            accumulator_ = 0;
             break;
         }
         time_.delta = static_cast<float>(step);

@@ -120,6 +120,12 @@ class Game {
     void scheduleRepeating(Behaviour& owner, double delay, double period, std::function<void()> fn);
     size_t runningSequenceCount() const { return sequences_.size(); }
 
+    // ---- physics steps ----
+    /// At most this many fixed steps run in one frame; the time beyond them is dropped.
+    int maxPhysicsStepsPerFrame() const { return options_.maxPhysicsStepsPerFrame; }
+    /// Scaled physics time dropped so far because a frame needed more steps than the cap.
+    double droppedPhysicsSeconds() const { return droppedPhysicsSeconds_; }
+
     // ---- services ----
     /// Class-wide state of type S: made on first use (calling `S::attach(Game&)` if it has
     /// one), kept across scene loads, gone with the game.
@@ -194,6 +200,8 @@ class Game {
     std::optional<std::filesystem::path> tempPrefsDir_;
     std::unique_ptr<Physics> physics_;
     double accumulator_ = 0;
+    double droppedPhysicsSeconds_ = 0;
+    bool droppedLogged_ = false;
     uint32_t guardKey_;
 
     std::vector<std::unique_ptr<ObjectData>> pool_;

@@ -124,6 +124,15 @@ TEST_F(Cli, AShortTemplateListIsACheckProblemButTheSceneStillPlays) {
     EXPECT_EQ(play.status, 0) << play.out;
 }
 
+// A frame time the physics step cap cannot keep up with is named on start; the run goes on.
+TEST_F(Cli, AFrameTimeBeyondTheStepCapWarnsOnStart) {
+    for (auto [dt, warns] : {std::pair{"0.25", true}, {"0.15", false}, {"0.0166667", false}}) {
+        Result r = runLanerush("run " + kLevel + " --frames 3 --dt " + dt);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(r.out.find("warning: --dt") != std::string::npos, warns) << dt << ": " << r.out;
+    }
+}
+
 TEST_F(Cli, EverySubcommandHasHelpAndBehavioursAreListed) {
     for (const char* sub : {"run", "check", "behaviours", "play"}) {
         Result r = runLanerush(std::string(sub) + " --help");

@@ -443,6 +443,40 @@ TEST_F(PhysicsTest, ARemovedObjectEndsItsContactsOnceBeforeItGoes) {
     }
 }
 
+// ---------------------------------------------------------------- the step cap
+
+struct CapCase {
+    const char* name;
+    double frame;
+    float moved;  // by a body at 1 unit/s in 2 s of frames
+    size_t lines; // "physics time dropped" lines in the log
+};
+
+class StepCap : public PhysicsTest, public ::testing::WithParamInterface<CapCase> {};
+
+// At most 8 steps of 0.02 s run in a frame; a longer frame loses the rest of its physics time,
+// and the first such frame says so in the log, once for the whole run.
+TEST_P(StepCap, AFrameLongerThanTheCapDropsTheRestAndSaysSoOnce) {
+    const CapCase& c = GetParam();
+    load(R"({"name": "Ball", "body": {"gravityScale": 0}, "box": {"size": [0.5, 0.5]}})");
+    find("Ball").body().setVelocity({1, 0});
+    run(2.0, c.frame);
+    EXPECT_NEAR(find("Ball").position().x, c.moved, 1e-3f);
+    EXPECT_NEAR(game->droppedPhysicsSeconds(), 2.0 - static_cast<double>(c.moved), 1e-3);
+    size_t lines = 0;
+    for (const auto& l : game->log().lines())
+        lines += l.find("physics time dropped") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(lines, c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, StepCap,
+                         ::testing::Values(CapCase{"sixtieth", kFrame, 2.0f, 0},
+                                           CapCase{"sixteenth", 0.0625, 2.0f, 0},
+                                           CapCase{"eighth", 0.125, 2.0f, 0},
+                                           CapCase{"quarter", 0.25, 1.28f, 1},
+                                           CapCase{"half", 0.5, 0.64f, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------- movePosition
 
 TEST_F(PhysicsTest, MovePositionReachesItsTargetInOneStepAndKeepsTheVelocity) {
