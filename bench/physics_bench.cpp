@@ -92,6 +92,7 @@ std::unique_ptr<Game> loadRoad(benchmark::State& state) {
     std::string err;
     if (!game->loadSceneText(roadScene().dump(), "road.json", &err))
         state.SkipWithError(err.c_str());
+    game->physics().setStepTiming(true);
     return game;
 }
 

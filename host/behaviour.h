@@ -1,8 +1,10 @@
 #pragma once
 // The base of every behaviour: the hooks the host calls and the few services a rule needs.
+#include <cstddef>
 #include <string_view>
 
 #include "host/object.h"
+#include "host/recycler.h"
 #include "host/registry.h"
 #include "host/sequence.h"
 
@@ -25,6 +27,9 @@ class Behaviour {
     Behaviour(const Behaviour&) = default;
     Behaviour& operator=(const Behaviour&) = delete;
     virtual ~Behaviour() = default;
+    // Behaviours of removed copies leave their memory to the next copies spawned.
+    static void* operator new(std::size_t bytes) { return recycler::take(bytes); }
+    static void operator delete(void* p, std::size_t bytes) noexcept { recycler::give(p, bytes); }
 
     /// Once, the first time the object is active in the hierarchy.
     virtual void created() {}
@@ -94,6 +99,7 @@ class Behaviour {
     bool enabled_ = true;
     bool begun_ = false;
     bool liveEnabled_ = false; // enabled() has run and disabled() not since
+    uint32_t orderSlot_ = UINT32_MAX; // place in the game's scene-order list of live behaviours
 };
 
 template <class T> bool Registry::declaresContacts() {

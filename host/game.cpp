@@ -77,14 +77,52 @@ size_t Game::liveObjectCount() const {
     return n;
 }
 
-uint32_t Game::allocObject() {
+namespace {
+// Empties a slot for a copy: every field as new, but the buffers of the name, the lists and the
+// components are kept (the copy assigns over them), so a slot reused by another copy of the same
+// template allocates nothing.
+void emptyForCopy(ObjectData& d) {
+    std::string name = std::move(d.name);
+    std::vector<uint32_t> children = std::move(d.children);
+    std::vector<std::unique_ptr<Behaviour>> behaviours = std::move(d.behaviours);
+    std::vector<BoxDesc> boxes = std::move(d.boxes);
+    std::optional<Sprite> sprite = std::move(d.sprite);
+    std::optional<Label> label = std::move(d.label);
+    std::optional<Image> image = std::move(d.image);
+    std::optional<Button> button = std::move(d.button);
+    std::optional<Sound> sound = std::move(d.sound);
+    const uint32_t gen = d.gen;
+    d = ObjectData();
+    d.gen = gen;
+    name.clear();
+    children.clear();
+    behaviours.clear();
+    boxes.clear();
+    d.name = std::move(name);
+    d.children = std::move(children);
+    d.behaviours = std::move(behaviours);
+    d.boxes = std::move(boxes);
+    d.sprite = std::move(sprite);
+    d.label = std::move(label);
+    d.image = std::move(image);
+    d.button = std::move(button);
+    d.sound = std::move(sound);
+}
+} // namespace
+
+uint32_t Game::allocObject(bool forCopy) {
     uint32_t idx;
     if (!free_.empty()) {
         idx = free_.back();
         free_.pop_back();
-        uint32_t gen = pool_[idx]->gen;
-        *pool_[idx] = ObjectData();
-        pool_[idx]->gen = gen;
+        ObjectData& d = *pool_[idx];
+        if (forCopy) {
+            emptyForCopy(d);
+        } else {
+            const uint32_t gen = d.gen;
+            d = ObjectData();
+            d.gen = gen;
+        }
     } else {
         idx = static_cast<uint32_t>(pool_.size());
         pool_.push_back(std::make_unique<ObjectData>());
@@ -138,7 +176,11 @@ Behaviour* Game::addBehaviour(SceneObject o, std::string_view typeName) {
     return raw;
 }
 
-void Game::registerBehaviour(Behaviour* b) { order_.push_back(b); }
+void Game::registerBehaviour(Behaviour* b) {
+    b->orderSlot_ = static_cast<uint32_t>(order_.size());
+    order_.push_back(b);
+    if (!b->begun_) unbegun_.push_back(b->orderSlot_);
+}
 
 // `created` runs once per behaviour, the first time its object is active; `enabled` follows
 // for every enabled behaviour.
@@ -152,6 +194,7 @@ void Game::refreshActive(uint32_t index, bool parentActive) {
     bool now = parentActive && d.activeSelf && !d.isTemplate;
     bool was = d.activeInHierarchy;
     d.activeInHierarchy = now;
+    if (now != was && d.camera) camerasChanged();
     if (now && !was) {
         if (!d.everActive) runCreated(d);
         for (size_t i = 0; i < d.behaviours.size(); ++i) {
@@ -245,11 +288,16 @@ void Game::remove(SceneObject o, double seconds) {
 }
 
 void Game::destroyNow(uint32_t index) {
+    destroyTree(index, false);
+    tidyRemovals();
+}
+
+void Game::destroyTree(uint32_t index, bool parentGoes) {
     ObjectData& d = *pool_[index];
     if (!d.alive) return;
-    // Children first, by value: destroying edits the child list.
-    std::vector<uint32_t> kids = d.children;
-    for (uint32_t c : kids) destroyNow(c);
+    // Children first, walked by index: a hook below may still add children to this object,
+    // and those go with it too.
+    for (size_t i = 0; i < d.children.size(); ++i) destroyTree(d.children[i], true);
     if (d.activeInHierarchy)
         for (auto& b : d.behaviours)
             if (b->liveEnabled_) {
@@ -257,32 +305,70 @@ void Game::destroyNow(uint32_t index) {
                 b->disabled();
             }
     physics_->objectDestroyed(index);
-    if (d.parent != UINT32_MAX && pool_[d.parent]->alive) {
-        auto& sib = pool_[d.parent]->children;
-        sib.erase(std::remove(sib.begin(), sib.end(), index), sib.end());
-    } else if (d.parent == UINT32_MAX) {
-        roots_.erase(std::remove(roots_.begin(), roots_.end(), index), roots_.end());
-        templates_.erase(std::remove(templates_.begin(), templates_.end(), index), templates_.end());
-    }
-    for (auto& b : d.behaviours) {
-        auto it = std::find(order_.begin(), order_.end(), b.get());
-        if (it != order_.end()) {
-            *it = nullptr;
-            orderHasHoles_ = true;
+    if (!parentGoes) {
+        // The lists that name this object are tidied once for the whole batch of removals.
+        if (d.parent == UINT32_MAX) {
+            rootsDirty_ = true;
+        } else if (pool_[d.parent]->alive && !pool_[d.parent]->childrenDirty) {
+            pool_[d.parent]->childrenDirty = true;
+            dirtyParents_.push_back(d.parent);
         }
     }
+    for (auto& b : d.behaviours)
+        if (b->orderSlot_ < order_.size() && order_[b->orderSlot_] == b.get()) {
+            order_[b->orderSlot_] = nullptr;
+            ++orderHoles_;
+        }
+    if (d.camera) camerasChanged();
     d.behaviours.clear();
+    d.children.clear();
     d.alive = false;
     d.removing = false;
     ++d.gen;
-    free_.push_back(index);
+    removedSlots_.push_back(index);
+    removedThisFrame_ = true;
+}
+
+void Game::tidyRemovals() {
+    auto gone = [this](uint32_t i) { return !pool_[i]->alive; };
+    if (rootsDirty_) {
+        roots_.erase(std::remove_if(roots_.begin(), roots_.end(), gone), roots_.end());
+        templates_.erase(std::remove_if(templates_.begin(), templates_.end(), gone), templates_.end());
+        rootsDirty_ = false;
+    }
+    for (uint32_t p : dirtyParents_) {
+        ObjectData& d = *pool_[p];
+        d.childrenDirty = false;
+        if (d.alive) d.children.erase(std::remove_if(d.children.begin(), d.children.end(), gone), d.children.end());
+    }
+    dirtyParents_.clear();
+    free_.insert(free_.end(), removedSlots_.begin(), removedSlots_.end());
+    removedSlots_.clear();
+}
+
+// Drops the holes of removed behaviours from the scene order, keeping the places of those not
+// yet begun in step. Done only once the holes are a good part of the list, so that a frame
+// that removes one car does not pay for walking every behaviour.
+void Game::compactOrder() {
+    size_t w = 0, u = 0, keptUnbegun = 0;
+    for (size_t r = 0; r < order_.size(); ++r) {
+        while (u < unbegun_.size() && unbegun_[u] < r) ++u; // places of holes
+        Behaviour* b = order_[r];
+        if (!b) continue;
+        if (u < unbegun_.size() && unbegun_[u] == r) unbegun_[keptUnbegun++] = static_cast<uint32_t>(w);
+        b->orderSlot_ = static_cast<uint32_t>(w);
+        order_[w++] = b;
+    }
+    order_.resize(w);
+    unbegun_.resize(keptUnbegun);
+    orderHoles_ = 0;
 }
 
 // ---------------------------------------------------------------- spawning
 
 uint32_t Game::cloneTree(uint32_t src, uint32_t parent,
                          std::vector<std::pair<uint32_t, uint32_t>>& map) {
-    uint32_t idx = allocObject();
+    uint32_t idx = allocObject(true);
     ObjectData& s = *pool_[src];
     ObjectData& d = *pool_[idx];
     d.name = s.name;
@@ -297,6 +383,7 @@ uint32_t Game::cloneTree(uint32_t src, uint32_t parent,
     d.image = s.image;
     d.button = s.button;
     d.camera = s.camera;
+    if (d.camera) camerasChanged();
     d.sound = s.sound;
     d.body = s.body;
     d.boxes = s.boxes;
@@ -311,11 +398,11 @@ uint32_t Game::cloneTree(uint32_t src, uint32_t parent,
         c->liveEnabled_ = false;
         d.behaviours.push_back(std::move(c));
     }
-    // Copy the child list first: allocation below may reuse slots but never moves ObjectData.
-    std::vector<uint32_t> kids = s.children;
-    for (uint32_t k : kids) {
-        uint32_t ck = cloneTree(k, idx, map);
-        pool_[idx]->children.push_back(ck);
+    // By index: allocation below may reuse slots but never moves ObjectData, and nothing
+    // here runs a hook that could change the source's children.
+    for (size_t k = 0; k < s.children.size(); ++k) {
+        uint32_t ck = cloneTree(s.children[k], idx, map);
+        d.children.push_back(ck);
     }
     return idx;
 }
@@ -353,8 +440,9 @@ void Game::remapRefs(uint32_t root, const std::vector<std::pair<uint32_t, uint32
 
 SceneObject Game::spawn(SceneObject source, vec3 position, quat rotation, SceneObject parent) {
     if (!source.valid()) return {};
-    std::vector<std::pair<uint32_t, uint32_t>> map;
-    map.reserve(8);
+    // The map is used up before any hook runs (the created and enabled hooks below may spawn).
+    std::vector<std::pair<uint32_t, uint32_t>>& map = cloneMap_;
+    map.clear();
     uint32_t idx = cloneTree(source.index(), UINT32_MAX, map);
     ObjectData& d = *pool_[idx];
     remapRefs(idx, map);
@@ -399,15 +487,24 @@ SceneObject Game::find(std::string_view path) const {
 }
 
 SceneObject Game::mainCamera() const {
-    // The first active camera in scene order; else the first camera at all.
-    SceneObject any;
-    for (size_t i = 0; i < pool_.size(); ++i) {
+    // The first active camera in scene order; else the first camera at all. Looked up again
+    // only after a camera came, went, or was switched on or off.
+    if (cameraKnown_) {
+        if (cameraIndex_ == UINT32_MAX) return {};
+        if (data(cameraIndex_, cameraGen_)) return SceneObject(const_cast<Game*>(this), cameraIndex_, cameraGen_);
+    }
+    SceneObject any, found;
+    for (size_t i = 0; i < pool_.size() && !found; ++i) {
         const ObjectData& d = *pool_[i];
         if (!d.alive || d.isTemplate || !d.camera) continue;
-        if (d.activeInHierarchy) return handle(static_cast<uint32_t>(i));
-        if (!any) any = handle(static_cast<uint32_t>(i));
+        if (d.activeInHierarchy) found = handle(static_cast<uint32_t>(i));
+        else if (!any) any = handle(static_cast<uint32_t>(i));
     }
-    return any;
+    if (!found) found = any;
+    cameraKnown_ = true;
+    cameraIndex_ = found ? found.index() : UINT32_MAX;
+    cameraGen_ = found ? found.generation() : 0;
+    return found;
 }
 
 vec3 Game::worldToScreen(vec3 w) const {
@@ -517,6 +614,7 @@ void Game::runSequences() {
         if (h.done()) {
             h.destroy();
             sequences_[i].h = {};
+            sequenceEnded_ = true;
         }
     }
 }
@@ -580,13 +678,14 @@ template <class F> void Game::forEachLive(F&& f) {
 }
 
 void Game::deliverInputActions() {
-    auto presses = std::move(queuedPresses_);
-    queuedPresses_.clear();
-    for (auto& [i, g] : presses)
+    // Swapped with the lists of the last frame, so both keep their buffers.
+    pressesNow_.clear();
+    pressesNow_.swap(queuedPresses_);
+    for (auto& [i, g] : pressesNow_)
         if (data(i, g)) pressButton(SceneObject(this, i, g));
-    auto ops = std::move(queuedOps_);
-    queuedOps_.clear();
-    for (auto& q : ops)
+    opsNow_.clear();
+    opsNow_.swap(queuedOps_);
+    for (auto& q : opsNow_)
         if (data(q.obj, q.gen) && !callOperation(SceneObject(this, q.obj, q.gen), q.type, q.op))
             log_.error("no operation " + q.type + "." + q.op + " on " + SceneObject(this, q.obj, q.gen).path());
 }
@@ -657,12 +756,24 @@ void Game::deliverContacts() {
 }
 
 void Game::runBegins() {
-    forEachLive([](Behaviour& b) {
-        if (!b.begun_) {
-            b.begun_ = true;
-            b.begin();
+    // Only the behaviours not begun yet are visited, in scene order; those added by a begin
+    // hook wait for the next walk, as in every other walk of the frame.
+    const size_t n = unbegun_.size();
+    size_t keep = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t slot = unbegun_[i];
+        Behaviour* b = order_[slot];
+        if (!b || b->begun_) continue;
+        const ObjectData* d = b->data_;
+        if (b->enabled_ && d->activeInHierarchy && !d->removing) {
+            b->begun_ = true;
+            b->begin();
+            continue;
         }
-    });
+        unbegun_[keep++] = slot;
+    }
+    unbegun_.erase(unbegun_.begin() + static_cast<std::ptrdiff_t>(keep),
+                   unbegun_.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 // The order of one frame; the rules rely on it.
@@ -710,33 +821,37 @@ void Game::takeOutOfPhysics(uint32_t index) {
 
 void Game::endOfFrame() {
     while (!pendingRemoval_.empty()) {
-        auto list = std::move(pendingRemoval_);
-        pendingRemoval_.clear();
+        // Swapped, not moved: both lists keep their buffers from frame to frame.
+        removalBatch_.clear();
+        removalBatch_.swap(pendingRemoval_);
         // The ongoing contacts of what goes end now, while both sides still exist; their
         // hooks may ask for more removals, handled by the next round.
         contacts_.clear();
-        for (uint32_t i : list)
+        for (uint32_t i : removalBatch_)
             if (pool_[i]->alive && pool_[i]->removing) takeOutOfPhysics(i);
         deliverContacts();
         contacts_.clear();
-        for (uint32_t i : list)
-            if (pool_[i]->alive && pool_[i]->removing) destroyNow(i);
+        for (uint32_t i : removalBatch_)
+            if (pool_[i]->alive && pool_[i]->removing) destroyTree(i, false);
+        tidyRemovals();
     }
-    // Sequences and schedules of removed objects end with them.
-    sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(),
-                                    [this](RunningSequence& s) {
-                                        if (s.h && data(s.owner, s.ownerGen)) return false;
-                                        if (s.h) s.h.destroy();
-                                        return true;
-                                    }),
-                     sequences_.end());
-    scheduled_.erase(std::remove_if(scheduled_.begin(), scheduled_.end(),
-                                    [this](const Scheduled& s) { return !data(s.owner, s.ownerGen); }),
-                     scheduled_.end());
-    if (orderHasHoles_) {
-        order_.erase(std::remove(order_.begin(), order_.end(), nullptr), order_.end());
-        orderHasHoles_ = false;
+    // Sequences and schedules of removed objects end with them; ended sequences leave too.
+    if (removedThisFrame_ || sequenceEnded_) {
+        sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(),
+                                        [this](RunningSequence& q) {
+                                            if (q.h && data(q.owner, q.ownerGen)) return false;
+                                            if (q.h) q.h.destroy();
+                                            return true;
+                                        }),
+                         sequences_.end());
+        sequenceEnded_ = false;
     }
+    if (removedThisFrame_)
+        scheduled_.erase(std::remove_if(scheduled_.begin(), scheduled_.end(),
+                                        [this](const Scheduled& q) { return !data(q.owner, q.ownerGen); }),
+                         scheduled_.end());
+    removedThisFrame_ = false;
+    if (orderHoles_ > 16 && orderHoles_ * 4 > order_.size()) compactOrder();
     if (pendingLoad_) {
         std::string name = std::move(*pendingLoad_);
         pendingLoad_.reset();
@@ -760,18 +875,19 @@ void Game::destroyScene() {
         if (s.h) s.h.destroy();
     sequences_.clear();
     scheduled_.clear();
-    std::vector<uint32_t> roots = roots_;
-    for (uint32_t r : roots) destroyNow(r);
-    std::vector<uint32_t> tmpls = templates_;
-    for (uint32_t t : tmpls) destroyNow(t);
+    // By index: the lists are only tidied at the end, and an object a removal hook makes on
+    // the way goes with the scene too.
+    for (size_t i = 0; i < roots_.size(); ++i) destroyTree(roots_[i], false);
+    for (size_t i = 0; i < templates_.size(); ++i) destroyTree(templates_[i], false);
+    tidyRemovals();
     roots_.clear();
     templates_.clear();
     pendingRemoval_.clear();
     delayed_.clear();
-    order_.erase(std::remove(order_.begin(), order_.end(), nullptr), order_.end());
-    orderHasHoles_ = false;
+    compactOrder();
     queuedPresses_.clear();
     queuedOps_.clear();
+    camerasChanged();
 }
 
 std::optional<std::filesystem::path> Game::findScene(std::string_view nameOrPath) const {
@@ -835,6 +951,7 @@ bool Game::loadSceneText(std::string_view text, std::string_view file, std::stri
     sceneName_ = parsed->name;
     pendingLoad_.reset();
     loader.instantiate(*parsed);
+    camerasChanged();
     return true;
 }
 

@@ -169,8 +169,17 @@ class Game {
         double next, period;
         std::function<void()> fn;
     };
-    uint32_t allocObject();
+    /// A free slot, emptied. With `forCopy` the slot's components are left for the copy to
+    /// overwrite, so that a slot reused by the same kind of copy keeps its buffers.
+    uint32_t allocObject(bool forCopy = false);
+    /// Removes an object and its children at once.
     void destroyNow(uint32_t index);
+    /// The removal itself, without tidying the lists it leaves holes in (see tidyRemovals).
+    void destroyTree(uint32_t index, bool parentGoes);
+    /// Takes removed objects out of the root, template and child lists, all in one pass, and
+    /// only then frees their slots (a slot must not come back while a list still names it).
+    void tidyRemovals();
+    void compactOrder();
     void destroyScene();
     void refreshActive(uint32_t index, bool parentActive);
     void runCreated(ObjectData& d);
@@ -188,6 +197,7 @@ class Game {
     uint32_t cloneTree(uint32_t src, uint32_t parent,
                        std::vector<std::pair<uint32_t, uint32_t>>& map);
     void remapRefs(uint32_t root, const std::vector<std::pair<uint32_t, uint32_t>>& map);
+    void camerasChanged() const { cameraKnown_ = false; }
 
     const Registry& registry_;
     GameOptions options_;
@@ -208,20 +218,31 @@ class Game {
     std::vector<uint32_t> free_;
     std::vector<uint32_t> roots_;
     std::vector<uint32_t> templates_;
-    std::vector<Behaviour*> order_; // every live behaviour, in scene order
-    bool orderHasHoles_ = false;
+    std::vector<Behaviour*> order_;   // every live behaviour, in scene order; removed ones are holes
+    size_t orderHoles_ = 0;
+    std::vector<uint32_t> unbegun_;   // places in order_ of behaviours that may not have begun, ascending
     std::vector<uint32_t> pendingRemoval_;
-    std::vector<uint32_t> delayed_; // objects with a pending delayed removal
+    std::vector<uint32_t> removalBatch_; // pendingRemoval_ of the batch being removed
+    std::vector<uint32_t> removedSlots_; // removed, not yet free: lists still name them
+    std::vector<uint32_t> dirtyParents_; // objects whose child lists name removed objects
+    bool rootsDirty_ = false;            // roots_ or templates_ name removed objects
+    bool removedThisFrame_ = false;
+    bool sequenceEnded_ = false;
+    std::vector<std::pair<uint32_t, uint32_t>> cloneMap_; // source → copy, while spawning
+    mutable uint32_t cameraIndex_ = UINT32_MAX; // the main camera, found again when invalid
+    mutable uint32_t cameraGen_ = 0;
+    mutable bool cameraKnown_ = false;
+    std::vector<uint32_t> delayed_;   // objects with a pending delayed removal
     std::vector<RunningSequence> sequences_;
     std::vector<Scheduled> scheduled_;
     std::vector<ContactEvent> contacts_;
     int contactOtherBox_ = -1; // the other object's box while a contact hook runs
-    std::vector<std::pair<uint32_t, uint32_t>> queuedPresses_;
+    std::vector<std::pair<uint32_t, uint32_t>> queuedPresses_, pressesNow_;
     struct QueuedOp {
         uint32_t obj, gen;
         std::string type, op;
     };
-    std::vector<QueuedOp> queuedOps_;
+    std::vector<QueuedOp> queuedOps_, opsNow_;
     std::vector<std::shared_ptr<void>> shared_;
     std::string sceneName_;
     std::filesystem::path sceneFile_;

@@ -117,6 +117,7 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
     std::vector<ContactEvent>* out = nullptr; // set only while step() runs
     std::vector<b2Contact*> silent; // touching contacts not reported as begun (a box was off)
     double lastStepSeconds = 0;
+    bool timeSteps = false; // reading the clock twice a step is for measurements only
 
     Record* find(uint32_t object) {
         if (object >= slotOf.size() || slotOf[object] < 0) return nullptr;
@@ -421,10 +422,14 @@ void Physics::step(float dt, std::vector<ContactEvent>& events) {
     for (auto& r : m.records)
         m.syncToObject(r, dt);
 
-    const auto start = std::chrono::steady_clock::now();
-    m.world->Step(dt, 8, 3);
-    const auto end = std::chrono::steady_clock::now();
-    m.lastStepSeconds = std::chrono::duration<double>(end - start).count();
+    if (m.timeSteps) {
+        const auto start = std::chrono::steady_clock::now();
+        m.world->Step(dt, 8, 3);
+        const auto end = std::chrono::steady_clock::now();
+        m.lastStepSeconds = std::chrono::duration<double>(end - start).count();
+    } else {
+        m.world->Step(dt, 8, 3);
+    }
 
     for (auto& r : m.records)
         m.syncFromBody(r);
@@ -469,5 +474,10 @@ void Physics::setBoxEnabled(uint32_t objectIndex, int boxIndex, bool enabled) {
 size_t Physics::bodyCount() const { return impl_->records.size(); }
 
 double Physics::lastBox2dStepSeconds() const { return impl_->lastStepSeconds; }
+
+void Physics::setStepTiming(bool on) {
+    impl_->timeSteps = on;
+    impl_->lastStepSeconds = 0;
+}
 
 } // namespace lr

@@ -70,8 +70,10 @@ class Physics {
     void setBoxEnabled(uint32_t objectIndex, int boxIndex, bool enabled);
 
     size_t bodyCount() const;
-    /// Time spent inside Box2D's own Step during the last step() call, seconds.
+    /// Time spent inside Box2D's own Step during the last step() call, seconds; 0 unless step
+    /// timing is on (the clock is not read on every step of an ordinary run).
     double lastBox2dStepSeconds() const;
+    void setStepTiming(bool on);
 
   private:
     struct Impl;

@@ -10,8 +10,11 @@
 // then resumed by the host at the fixed point of the frame once its wait has run out. It
 // belongs to the object of the behaviour that started it and ends when that object goes.
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <utility>
+
+#include "host/recycler.h"
 
 namespace lr {
 
@@ -19,6 +22,10 @@ class Sequence {
   public:
     struct promise_type {
         double resumeAt = 0; // scaled clock time at which the current wait ends
+        // Frames of sequences that end are kept and reused: a rule that starts a sequence
+        // for every spawned car costs no heap allocation once play has settled.
+        static void* operator new(std::size_t bytes) { return recycler::take(bytes); }
+        static void operator delete(void* frame, std::size_t bytes) noexcept { recycler::give(frame, bytes); }
         Sequence get_return_object() {
             return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
         }
