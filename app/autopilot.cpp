@@ -439,6 +439,13 @@ int starsShown(const UIManager& u) {
 
 } // namespace
 
+struct LevelPilot::Impl : Autopilot {
+    using Autopilot::Autopilot;
+};
+LevelPilot::LevelPilot(Game& game) : impl_(std::make_unique<Impl>(game)) {}
+LevelPilot::~LevelPilot() = default;
+void LevelPilot::beforeFrame() { impl_->beforeFrame(); }
+
 PlayResult playLevel(const std::string& level, const std::vector<std::filesystem::path>& sceneDirs,
                      const AutopilotOptions& options) {
     GameOptions go;

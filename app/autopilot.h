@@ -5,6 +5,7 @@
 // never writes game state.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -26,6 +27,23 @@ struct AutopilotOptions {
     double dt = 1.0 / 60.0;
     uint64_t maxFrames = 60 * 60 * 5; ///< a level still running after this counts as lost
     bool idle = false; ///< no input at all: a player who never touches the screen
+};
+
+class Game;
+
+/// The autopilot on its own, for a caller that runs the frames itself (benchmarks of real
+/// play): before each frame it sets that frame's input as `lanerush check --play` does.
+class LevelPilot {
+  public:
+    explicit LevelPilot(Game& game);
+    ~LevelPilot();
+    LevelPilot(const LevelPilot&) = delete;
+    LevelPilot& operator=(const LevelPilot&) = delete;
+    void beforeFrame();
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 /// Plays one level (a scene name or file) to its result panel.

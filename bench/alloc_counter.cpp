@@ -20,11 +20,16 @@ void __libc_free(void*);
 
 namespace {
 std::atomic<uint64_t> g_allocations{0};
-void count() { g_allocations.fetch_add(1, std::memory_order_relaxed); }
+thread_local uint64_t t_allocations = 0; // trivially made: safe inside malloc
+void count() {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    ++t_allocations;
+}
 } // namespace
 
 namespace lr::bench {
 uint64_t allocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+uint64_t threadAllocationCount() { return t_allocations; }
 } // namespace lr::bench
 
 extern "C" {

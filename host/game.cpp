@@ -126,6 +126,13 @@ uint32_t Game::allocObject(bool forCopy) {
     } else {
         idx = static_cast<uint32_t>(pool_.size());
         pool_.push_back(std::make_unique<ObjectData>());
+        // Room for what a typical copy carries, made once with the slot: the slot keeps it
+        // for every object that uses it later.
+        ObjectData& d = *pool_[idx];
+        d.name.reserve(32);
+        d.children.reserve(4);
+        d.behaviours.reserve(4);
+        d.boxes.reserve(2);
     }
     pool_[idx]->alive = true;
     return idx;
