@@ -63,13 +63,16 @@ class FrameRecord {
     }
     double total() const {
         double t = 0;
-        for (double x : times_) t += x;
+        for (double x : times_)
+            t += x;
         return t;
     }
     double quantile(double q) const {
         std::vector<double> sorted = times_;
         std::sort(sorted.begin(), sorted.end());
-        return sorted.empty() ? 0 : sorted[static_cast<size_t>(q * static_cast<double>(sorted.size() - 1))];
+        return sorted.empty()
+                   ? 0
+                   : sorted[static_cast<size_t>(q * static_cast<double>(sorted.size() - 1))];
     }
     size_t frames() const { return times_.size(); }
     double box2d() const { return box2d_; }
@@ -86,8 +89,8 @@ class FrameRecord {
 
 /// The counters every benchmark here reports, averaged over its runs.
 struct Figures {
-    double frameUs = 0, box2dUs = 0, frameOverStep = 0, allocsPerFrame = 0, processAllocsPerFrame = 0,
-           p50 = 0, p99 = 0;
+    double frameUs = 0, box2dUs = 0, frameOverStep = 0, allocsPerFrame = 0,
+           processAllocsPerFrame = 0, p50 = 0, p99 = 0;
     int runs = 0;
     void add(const FrameRecord& r) {
         const double n = static_cast<double>(r.frames());
@@ -170,7 +173,8 @@ class RoadSpawner : public Behaviour {
         ++frames;
         int n = perFrame;
         if (burstEvery > 0 && frames % burstEvery == 0) n += burst;
-        for (int i = 0; i < n; ++i) spawn(car, {random().range(-4.0f, 4.0f), 12, 0}, quat(1, 0, 0, 0));
+        for (int i = 0; i < n; ++i)
+            spawn(car, {random().range(-4.0f, 4.0f), 12, 0}, quat(1, 0, 0, 0));
     }
     int frames = 0;
 };
@@ -245,7 +249,8 @@ json roadScene(int perFrame, int burst, int burstEvery) {
             {"templates", {{"Car", car}}}};
 }
 
-std::unique_ptr<Game> loadRoad(benchmark::State& state, int perFrame, int burst = 0, int burstEvery = 0) {
+std::unique_ptr<Game> loadRoad(benchmark::State& state, int perFrame, int burst = 0,
+                               int burstEvery = 0) {
     GameOptions o;
     o.memoryPrefs = true;
     auto game = std::make_unique<Game>(roadRegistry(), o);
@@ -261,11 +266,13 @@ void BM_Road(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto game = loadRoad(state, perFrame);
-        for (int i = 0; i < 600; ++i) game->frame(kDt); // the road fills up
+        for (int i = 0; i < 600; ++i)
+            game->frame(kDt); // the road fills up
         FrameRecord record(600);
         state.ResumeTiming();
         record.begin(*game);
-        for (int i = 0; i < 600; ++i) record.frame(*game);
+        for (int i = 0; i < 600; ++i)
+            record.frame(*game);
         record.end();
         figures.add(record);
         state.PauseTiming();
@@ -283,11 +290,13 @@ void BM_RoadBurst(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto game = loadRoad(state, 1, 50, 60);
-        for (int i = 0; i < 610; ++i) game->frame(kDt);
+        for (int i = 0; i < 610; ++i)
+            game->frame(kDt);
         FrameRecord record(600);
         state.ResumeTiming();
         record.begin(*game);
-        for (int i = 0; i < 600; ++i) record.frame(*game);
+        for (int i = 0; i < 600; ++i)
+            record.frame(*game);
         record.end();
         figures.add(record);
         // The spawner's frame count is 610 + i + 1 in frame i: bursts fall on the frames where
@@ -333,7 +342,8 @@ void BM_RemoveAtOnce(benchmark::State& state) {
             state.SkipWithError(err.c_str());
             return;
         }
-        for (int i = 0; i < 10; ++i) game.frame(kDt);
+        for (int i = 0; i < 10; ++i)
+            game.frame(kDt);
         std::vector<double> normal;
         for (int i = 0; i < 21; ++i) {
             const auto t0 = Clock::now();
@@ -342,10 +352,12 @@ void BM_RemoveAtOnce(benchmark::State& state) {
         }
         std::sort(normal.begin(), normal.end());
         std::vector<SceneObject> all;
-        for (uint32_t r : game.roots()) all.push_back(game.handle(r));
+        for (uint32_t r : game.roots())
+            all.push_back(game.handle(r));
         state.ResumeTiming();
         const auto t0 = Clock::now();
-        for (SceneObject& s : all) game.remove(s);
+        for (SceneObject& s : all)
+            game.remove(s);
         game.frame(kDt);
         const double removal = seconds(t0, Clock::now());
         state.PauseTiming();
@@ -356,7 +368,12 @@ void BM_RemoveAtOnce(benchmark::State& state) {
     state.counters["removal_over_frame"] = ratio / static_cast<double>(state.iterations());
     state.counters["removal_frame_us"] = removalUs / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_RemoveAtOnce)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RemoveAtOnce)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 } // namespace lr

@@ -304,7 +304,8 @@ void Game::destroyTree(uint32_t index, bool parentGoes) {
     if (!d.alive) return;
     // Children first, walked by index: a hook below may still add children to this object,
     // and those go with it too.
-    for (size_t i = 0; i < d.children.size(); ++i) destroyTree(d.children[i], true);
+    for (size_t i = 0; i < d.children.size(); ++i)
+        destroyTree(d.children[i], true);
     if (d.activeInHierarchy)
         for (auto& b : d.behaviours)
             if (b->liveEnabled_) {
@@ -340,13 +341,16 @@ void Game::tidyRemovals() {
     auto gone = [this](uint32_t i) { return !pool_[i]->alive; };
     if (rootsDirty_) {
         roots_.erase(std::remove_if(roots_.begin(), roots_.end(), gone), roots_.end());
-        templates_.erase(std::remove_if(templates_.begin(), templates_.end(), gone), templates_.end());
+        templates_.erase(std::remove_if(templates_.begin(), templates_.end(), gone),
+                         templates_.end());
         rootsDirty_ = false;
     }
     for (uint32_t p : dirtyParents_) {
         ObjectData& d = *pool_[p];
         d.childrenDirty = false;
-        if (d.alive) d.children.erase(std::remove_if(d.children.begin(), d.children.end(), gone), d.children.end());
+        if (d.alive)
+            d.children.erase(std::remove_if(d.children.begin(), d.children.end(), gone),
+                             d.children.end());
     }
     dirtyParents_.clear();
     free_.insert(free_.end(), removedSlots_.begin(), removedSlots_.end());
@@ -359,10 +363,12 @@ void Game::tidyRemovals() {
 void Game::compactOrder() {
     size_t w = 0, u = 0, keptUnbegun = 0;
     for (size_t r = 0; r < order_.size(); ++r) {
-        while (u < unbegun_.size() && unbegun_[u] < r) ++u; // places of holes
+        while (u < unbegun_.size() && unbegun_[u] < r)
+            ++u; // places of holes
         Behaviour* b = order_[r];
         if (!b) continue;
-        if (u < unbegun_.size() && unbegun_[u] == r) unbegun_[keptUnbegun++] = static_cast<uint32_t>(w);
+        if (u < unbegun_.size() && unbegun_[u] == r)
+            unbegun_[keptUnbegun++] = static_cast<uint32_t>(w);
         b->orderSlot_ = static_cast<uint32_t>(w);
         order_[w++] = b;
     }
@@ -498,14 +504,17 @@ SceneObject Game::mainCamera() const {
     // only after a camera came, went, or was switched on or off.
     if (cameraKnown_) {
         if (cameraIndex_ == UINT32_MAX) return {};
-        if (data(cameraIndex_, cameraGen_)) return SceneObject(const_cast<Game*>(this), cameraIndex_, cameraGen_);
+        if (data(cameraIndex_, cameraGen_))
+            return SceneObject(const_cast<Game*>(this), cameraIndex_, cameraGen_);
     }
     SceneObject any, found;
     for (size_t i = 0; i < pool_.size() && !found; ++i) {
         const ObjectData& d = *pool_[i];
         if (!d.alive || d.isTemplate || !d.camera) continue;
-        if (d.activeInHierarchy) found = handle(static_cast<uint32_t>(i));
-        else if (!any) any = handle(static_cast<uint32_t>(i));
+        if (d.activeInHierarchy)
+            found = handle(static_cast<uint32_t>(i));
+        else if (!any)
+            any = handle(static_cast<uint32_t>(i));
     }
     if (!found) found = any;
     cameraKnown_ = true;
@@ -854,9 +863,10 @@ void Game::endOfFrame() {
         sequenceEnded_ = false;
     }
     if (removedThisFrame_)
-        scheduled_.erase(std::remove_if(scheduled_.begin(), scheduled_.end(),
-                                        [this](const Scheduled& q) { return !data(q.owner, q.ownerGen); }),
-                         scheduled_.end());
+        scheduled_.erase(
+            std::remove_if(scheduled_.begin(), scheduled_.end(),
+                           [this](const Scheduled& q) { return !data(q.owner, q.ownerGen); }),
+            scheduled_.end());
     removedThisFrame_ = false;
     if (orderHoles_ > 16 && orderHoles_ * 4 > order_.size()) compactOrder();
     if (pendingLoad_) {
@@ -884,8 +894,10 @@ void Game::destroyScene() {
     scheduled_.clear();
     // By index: the lists are only tidied at the end, and an object a removal hook makes on
     // the way goes with the scene too.
-    for (size_t i = 0; i < roots_.size(); ++i) destroyTree(roots_[i], false);
-    for (size_t i = 0; i < templates_.size(); ++i) destroyTree(templates_[i], false);
+    for (size_t i = 0; i < roots_.size(); ++i)
+        destroyTree(roots_[i], false);
+    for (size_t i = 0; i < templates_.size(); ++i)
+        destroyTree(templates_[i], false);
     tidyRemovals();
     roots_.clear();
     templates_.clear();

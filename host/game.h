@@ -218,9 +218,10 @@ class Game {
     std::vector<uint32_t> free_;
     std::vector<uint32_t> roots_;
     std::vector<uint32_t> templates_;
-    std::vector<Behaviour*> order_;   // every live behaviour, in scene order; removed ones are holes
+    std::vector<Behaviour*> order_; // every live behaviour, in scene order; removed ones are holes
     size_t orderHoles_ = 0;
-    std::vector<uint32_t> unbegun_;   // places in order_ of behaviours that may not have begun, ascending
+    std::vector<uint32_t>
+        unbegun_; // places in order_ of behaviours that may not have begun, ascending
     std::vector<uint32_t> pendingRemoval_;
     std::vector<uint32_t> removalBatch_; // pendingRemoval_ of the batch being removed
     std::vector<uint32_t> removedSlots_; // removed, not yet free: lists still name them

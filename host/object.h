@@ -201,7 +201,8 @@ struct ObjectData {
     bool activeSelf = true;
     bool activeInHierarchy = false;
     bool everActive = false; // `created` has run
-    bool childrenDirty = false; // `children` still names removed objects (tidied after the removals)
+    bool childrenDirty =
+        false; // `children` still names removed objects (tidied after the removals)
     std::string name;
     std::string tag = "Untagged";
     bool ui = false;         // lives in screen (canvas) space

@@ -25,7 +25,9 @@ class Sequence {
         // Frames of sequences that end are kept and reused: a rule that starts a sequence
         // for every spawned car costs no heap allocation once play has settled.
         static void* operator new(std::size_t bytes) { return recycler::take(bytes); }
-        static void operator delete(void* frame, std::size_t bytes) noexcept { recycler::give(frame, bytes); }
+        static void operator delete(void* frame, std::size_t bytes) noexcept {
+            recycler::give(frame, bytes);
+        }
         Sequence get_return_object() {
             return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
         }

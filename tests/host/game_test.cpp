@@ -147,29 +147,38 @@ TEST_F(HostTest, ManyRemovalsInOneFrameLeaveTheOthersInSceneOrder) {
         kids.push_back({{"name", "C" + std::to_string(i)}});
     }
     roots.push_back({{"name", "Parent"}, {"children", kids}});
-    roots.push_back({{"name", "Leaver"}, {"behaviours", json::array({{{"type", "Leaver"}, {"partner", "R99"}}})}});
+    roots.push_back({{"name", "Leaver"},
+                     {"behaviours", json::array({{{"type", "Leaver"}, {"partner", "R99"}}})}});
     load({{"name", "many"}, {"objects", roots}});
     std::vector<SceneObject> gone;
-    for (int i = 0; i < 100; i += 2) gone.push_back(obj("R" + std::to_string(i)));
-    for (int i = 0; i < 100; i += 3) gone.push_back(obj("Parent/C" + std::to_string(i)));
+    for (int i = 0; i < 100; i += 2)
+        gone.push_back(obj("R" + std::to_string(i)));
+    for (int i = 0; i < 100; i += 3)
+        gone.push_back(obj("Parent/C" + std::to_string(i)));
     gone.push_back(obj("Leaver"));
     const SceneObject partner = obj("R99");
-    for (SceneObject& o : gone) game().remove(o);
+    for (SceneObject& o : gone)
+        game().remove(o);
     run();
-    for (SceneObject& o : gone) EXPECT_FALSE(o.valid());
+    for (SceneObject& o : gone)
+        EXPECT_FALSE(o.valid());
     EXPECT_FALSE(partner.valid()); // asked for by a removal hook: goes in the same frame
     std::vector<std::string> rootNames, expectedRoots, kidNames, expectedKids;
-    for (uint32_t r : game().roots()) rootNames.push_back(game().dataAt(r).name);
-    for (int i = 1; i < 99; i += 2) expectedRoots.push_back("R" + std::to_string(i));
+    for (uint32_t r : game().roots())
+        rootNames.push_back(game().dataAt(r).name);
+    for (int i = 1; i < 99; i += 2)
+        expectedRoots.push_back("R" + std::to_string(i));
     expectedRoots.push_back("Parent");
     EXPECT_EQ(rootNames, expectedRoots);
     SceneObject parent = obj("Parent");
-    for (size_t i = 0; i < parent.childCount(); ++i) kidNames.push_back(parent.child(i).name());
+    for (size_t i = 0; i < parent.childCount(); ++i)
+        kidNames.push_back(parent.child(i).name());
     for (int i = 0; i < 100; ++i)
         if (i % 3) expectedKids.push_back("C" + std::to_string(i));
     EXPECT_EQ(kidNames, expectedKids);
     // The freed slots come back once, each as one new object at the end of the scene.
-    for (int i = 0; i < 90; ++i) game().createObject("N" + std::to_string(i));
+    for (int i = 0; i < 90; ++i)
+        game().createObject("N" + std::to_string(i));
     EXPECT_EQ(game().roots().size(), expectedRoots.size() + 90);
     EXPECT_EQ(game().dataAt(game().roots().back()).name, "N89");
     EXPECT_EQ(game().liveObjectCount(), expectedRoots.size() + expectedKids.size() + 90);
@@ -177,9 +186,16 @@ TEST_F(HostTest, ManyRemovalsInOneFrameLeaveTheOthersInSceneOrder) {
 
 TEST_F(HostTest, BeginRunsOnceJustBeforeTheFirstTickOfEachBehaviour) {
     load({{"name", "b"},
-          {"objects", json::array({{{"name", "X"}, {"active", false}, {"behaviours", json::array({{{"type", "Recorder"}, {"label", "x"}}})}},
-                                   {{"name", "Y"}, {"behaviours", json::array({{{"type", "Recorder"}, {"label", "y"}, {"enabled", false}}})}},
-                                   {{"name", "Z"}, {"behaviours", json::array({{{"type", "Recorder"}, {"label", "z"}}})}}})}});
+          {"objects",
+           json::array(
+               {{{"name", "X"},
+                 {"active", false},
+                 {"behaviours", json::array({{{"type", "Recorder"}, {"label", "x"}}})}},
+                {{"name", "Y"},
+                 {"behaviours",
+                  json::array({{{"type", "Recorder"}, {"label", "y"}, {"enabled", false}}})}},
+                {{"name", "Z"},
+                 {"behaviours", json::array({{{"type", "Recorder"}, {"label", "z"}}})}}})}});
     auto firsts = [&] {
         std::vector<std::string> out;
         for (auto& e : events())
@@ -193,15 +209,16 @@ TEST_F(HostTest, BeginRunsOnceJustBeforeTheFirstTickOfEachBehaviour) {
     obj("X").setActive(true);
     obj("Y").get<Recorder>()->setEnabled(true);
     run(2);
-    EXPECT_EQ(firsts(), (std::vector<std::string>{"x:begin", "y:begin", "x:tick", "y:tick", "z:tick",
-                                                  "x:tick", "y:tick", "z:tick"}));
+    EXPECT_EQ(firsts(), (std::vector<std::string>{"x:begin", "y:begin", "x:tick", "y:tick",
+                                                  "z:tick", "x:tick", "y:tick", "z:tick"}));
     // Switched off and on again, nothing begins a second time.
     events().clear();
     obj("X").setActive(false);
     run();
     obj("X").setActive(true);
     run();
-    EXPECT_EQ(firsts(), (std::vector<std::string>{"y:tick", "z:tick", "x:tick", "y:tick", "z:tick"}));
+    EXPECT_EQ(firsts(),
+              (std::vector<std::string>{"y:tick", "z:tick", "x:tick", "y:tick", "z:tick"}));
 }
 
 TEST_F(HostTest, ALaterDelayedRemovalDoesNotPostponeAPendingOne) {
@@ -381,7 +398,10 @@ TEST_F(HostTest, MainCameraFollowsCamerasSwitchedOnOffMadeAndRemoved) {
         {[&] { b.setActive(true); }, [&] { return b; }},
         {[&] { a.setActive(true); }, [&] { return a; }},
         {[&] { game().remove(a); }, [&] { return b; }},
-        {[&] { b.setActive(false); copy = game().spawn(obj("@Cam"), {0, 0, 0}, quat(1, 0, 0, 0)); },
+        {[&] {
+             b.setActive(false);
+             copy = game().spawn(obj("@Cam"), {0, 0, 0}, quat(1, 0, 0, 0));
+         },
          [&] { return copy; }},
         {[&] { game().remove(copy); }, [&] { return b; }},
         {[&] { game().remove(b); }, [] { return SceneObject(); }},
