@@ -523,10 +523,11 @@ SceneObject Game::mainCamera() const {
     return found;
 }
 
-vec3 Game::worldToScreen(vec3 w) const {
-    SceneObject cam = mainCamera();
+vec3 Game::worldToScreen(vec3 w) const { return worldToScreen(w, mainCamera()); }
+
+vec3 Game::worldToScreen(vec3 w, SceneObject cam) const {
     vec2 scr = options_.screenSize;
-    if (!cam) return {w.x, w.y, w.z};
+    if (!cam || !cam.camera()) return {w.x, w.y, w.z};
     vec3 cp = cam.position();
     float ppu = scr.y / (2.0f * cam.camera()->size); // pixels per world unit
     return {(w.x - cp.x) * ppu + scr.x / 2.0f, (w.y - cp.y) * ppu + scr.y / 2.0f, w.z - cp.z};

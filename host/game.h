@@ -108,8 +108,10 @@ class Game {
     SceneObject mainCamera() const;
     vec2 screenSize() const { return options_.screenSize; }
     void setScreenSize(vec2 s) { options_.screenSize = s; }
-    /// World point to screen pixels (origin bottom-left, y up; z is the depth from the camera).
+    /// World point to screen pixels (origin bottom-left, y up; z is the depth from the camera),
+    /// seen by the main camera, or by `camera` (an object with a camera) when one is given.
     vec3 worldToScreen(vec3 world) const;
+    vec3 worldToScreen(vec3 world, SceneObject camera) const;
     /// Screen pixels (z: depth from the camera) to a world point.
     vec3 screenToWorld(vec3 screen) const;
 

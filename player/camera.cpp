@@ -34,7 +34,8 @@ void CameraMovement::begin() { cam = object().camera(); }
 
 void CameraMovement::lateTick() {
     if (!cam || !player) return;
-    vec3 projected = game().worldToScreen(player.position());
+    // Seen by this behaviour's own camera, whichever camera is the main one.
+    vec3 projected = game().worldToScreen(player.position(), object());
     screenPos = {projected.x, projected.y};
     // Half the screen height in whole pixels: an odd height rounds down (1081 gives 540).
     int32_t h = static_cast<int32_t>(game().screenSize().y) / 2;

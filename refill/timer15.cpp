@@ -50,6 +50,14 @@ constexpr ScoreWindow kWindows[] = {
 };
 
 constexpr int32_t kPrizeSeconds = 120;
+
+/// The stored refill length. An absent "time" (after the progress was erased) or one of 0 s or
+/// less reads as the full wait: otherwise a prize would be taken off nothing and a gate claimed
+/// after an erase would need no wait at all.
+int32_t storedRefillLength(const SecurePrefs& prefs) {
+    const int32_t stored = prefs.getInt(keys::kTime);
+    return stored > 0 ? stored : keys::kRefillSeconds;
+}
 constexpr int32_t kLastScoreBeforePrizes = 14999;
 
 } // namespace
@@ -87,14 +95,14 @@ void Timer15::countdownTick() {
 }
 
 float Timer15::storedLength() const {
-    return static_cast<float>(securePrefs().getInt(keys::kTime));
+    return static_cast<float>(storedRefillLength(securePrefs()));
 }
 
 // ---- awards ----
 
 void awards::begin() {
     if (!refill::setShown(sn, false)) return;
-    time = securePrefs().getInt(keys::kTime);
+    time = storedRefillLength(securePrefs());
     aewards = "Your Prize -120s : ";
     time1 = "  Refill Time ";
     min = " Min";
@@ -103,7 +111,7 @@ void awards::begin() {
 void awards::tick() {
     const int32_t score = shared<UIManagerState>().score.get();
     SecurePrefs prefs = securePrefs();
-    time = prefs.getInt(keys::kTime);
+    time = storedRefillLength(prefs);
     // A negative score matches none of the rules.
     if (score >= 0 && score <= kLastScoreBeforePrizes && prefs.getInt(keys::kAwards) == 0) {
         time = keys::kRefillSeconds;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "player/camera.h"
 #include "test_support.h"
@@ -156,6 +157,47 @@ TEST_F(CameraFollow, WithoutACameraOnItsOwnObjectStandsStill) {
     EXPECT_EQ(obj("Camera").position(), vec3(0, 1, -10));
     EXPECT_EQ(gameOverLines(), 0u);
 }
+
+// A second camera that follows judges the player by its own view, not by the main camera (the
+// first active one, without a behaviour, standing still): the player rises to y 6 and drops
+// back to 3; the follower rises with it, stays at 6 and never sends "gameOver".
+struct TwoCameraCase {
+    const char* name;
+    vec3 mainAt;
+    float mainSize;
+};
+
+class CameraFollowTwoCameras : public CameraFollow,
+                               public ::testing::WithParamInterface<TwoCameraCase> {};
+
+TEST_P(CameraFollowTwoCameras, FollowsByItsOwnCamera) {
+    const TwoCameraCase& c = GetParam();
+    makeGame(1, {1920, 1080});
+    json scene = followScene(1080, kHome, {0, 0, 0});
+    json main = {
+        {"name", "Main"}, {"position", vecJson(c.mainAt)}, {"camera", {{"size", c.mainSize}}}};
+    scene["objects"].insert(scene["objects"].begin(), main);
+    load(scene);
+    ASSERT_EQ(game().mainCamera(), obj("Main"));
+    std::vector<float> path;
+    for (float y = 0; y <= 6; y += 0.25f)
+        path.push_back(y);
+    for (float y = 5.75f; y >= 3; y -= 0.25f)
+        path.push_back(y);
+    for (float y : path) {
+        obj("Player").setPosition({1, y, 0});
+        run();
+    }
+    EXPECT_EQ(obj("Camera").position(), vec3(1, 6, -10));
+    EXPECT_EQ(gameOverLines(), 0u);
+    EXPECT_EQ(obj("Main").position(), c.mainAt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CameraFollowTwoCameras,
+                         ::testing::Values(TwoCameraCase{"mainFarAbove", {0, 100, -10}, 8.4375f},
+                                           TwoCameraCase{"mainFarBelow", {0, -100, -10}, 8.4375f},
+                                           TwoCameraCase{"mainCloseUp", {0, 0, -10}, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CameraFollow, ControllerKeepsTheOffsetInXAndYAtItsOwnDepth) {
     load(json{

@@ -6,6 +6,7 @@
 
 #include "core/level_score.h"
 #include "core/progress_keys.h"
+#include "refill/refill_state.h"
 #include "refill/timer15.h"
 #include "test_support.h"
 
@@ -182,6 +183,43 @@ TEST_F(AwardsTest, TheNoticeGoesAfterItsTime) {
     run(3, kFrame);
     EXPECT_FALSE(noticeUp());
 }
+
+// The erase of the menu leaves "time" absent while the last level's score is still held. An
+// absent length reads as the full 2700 s, so what follows the erase starts from the full wait:
+// a score in the first prize window grants that prize from 2700 s, and after a level has been
+// played the menu's countdown starts from the stored length, never from 0 or less.
+struct EraseCase {
+    const char* name;
+    int lastScore;     // UIManager.score when the erase is pressed
+    int stored;        // "time" after the erase and a level played
+    const char* clock; // the refill countdown once the menu is back
+};
+
+class EraseThenPlay : public AwardsTest, public ::testing::WithParamInterface<EraseCase> {};
+
+TEST_P(EraseThenPlay, TheRefillWaitStartsFromTheFullLength) {
+    const EraseCase& c = GetParam();
+    store(30000, 2460); // two prizes earned before the erase
+    const std::string menu = std::string(LANERUSH_SOURCE_DIR) + "/scenes/main_level.json";
+    loadNamed(menu);
+    run(2, kFrame);
+    game().shared<UIManagerState>().score = c.lastScore;
+    ASSERT_TRUE(game().callOperation(obj("Menus/Erase"), "menutools", "menu2"));
+    run(30, kFrame);
+    loadNamed(std::string(LANERUSH_SOURCE_DIR) + "/scenes/level1.json");
+    run(60, kFrame);
+    loadNamed(menu);
+    run(2, kFrame);
+    EXPECT_EQ(stored(), c.stored);
+    EXPECT_EQ(obj("Canvas/RefillPanel/Countdown").label()->text, c.clock);
+    EXPECT_GT(game().shared<Timer15State>().mins3, 2000.0f) << "a gate still has to wait";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EraseThenPlay,
+                         ::testing::Values(EraseCase{"lowScore", 5000, 2700, "44:59"},
+                                           EraseCase{"betweenWindows", 25000, 2700, "44:59"},
+                                           EraseCase{"firstPrizeWindow", 16000, 2580, "42:59"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace lr

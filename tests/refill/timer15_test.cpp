@@ -87,8 +87,15 @@ TEST_F(Timer15Test, ClockLabelAfterTheFirstCall) {
         int stored;
         const char* label;
     };
-    const Case cases[] = {{2700, "44:59"}, {3601, "60:00"}, {6001, "100:00"}, {61, "01:00"},
-                          {60, "00:59"},   {1, "00:00"},    {0, " 00 :00"},   {-5, " 00 :00"}};
+    const Case cases[] = {{2700, "44:59"},
+                          {3601, "60:00"},
+                          {6001, "100:00"},
+                          {61, "01:00"},
+                          {60, "00:59"},
+                          {1, "00:00"},
+                          // No wait of 0 s or less is kept: it reads as the full 2700 s.
+                          {0, "44:59"},
+                          {-5, "44:59"}};
     for (const Case& c : cases) {
         makeGame();
         storeLength(c.stored);
