@@ -115,7 +115,7 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
     std::unique_ptr<b2World> world;
     std::vector<Record> records;
     std::vector<int32_t> slotOf;              // object index -> record index, -1 without a body
-    std::vector<std::vector<b2Fixture*>> spareFixtureLists; // of destroyed bodies, for new ones
+    std::vector<Record> spareRecords; // of destroyed bodies: their lists serve new ones
     std::vector<ContactEvent>* out = nullptr; // set only while step() runs
     std::vector<b2Contact*> silent; // touching contacts not reported as begun (a box was off)
     double lastStepSeconds = 0;
@@ -186,10 +186,12 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
         Record r;
         r.object = index;
         r.body = world->CreateBody(&def);
-        if (!spareFixtureLists.empty()) { // a spawned copy reuses a removed one's list
-            r.fixtures = std::move(spareFixtureLists.back());
-            spareFixtureLists.pop_back();
+        if (!spareRecords.empty()) { // a spawned copy reuses a removed body's lists
+            r.fixtures = std::move(spareRecords.back().fixtures);
+            r.boxOn = std::move(spareRecords.back().boxOn);
+            spareRecords.pop_back();
             r.fixtures.clear();
+            r.boxOn.clear();
         }
         r.fixtures.reserve(d.boxes.size());
         const float density = boxDensity(d, vec2(scale));
@@ -227,7 +229,7 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
         // Contacts ending here are not recorded: `out` is only set while stepping, and
         // bodies are never destroyed from inside a step.
         world->DestroyBody(records[slot].body);
-        spareFixtureLists.push_back(std::move(records[slot].fixtures));
+        spareRecords.push_back(std::move(records[slot]));
         slotOf[index] = -1;
         game.dataAt(index).physicsSlot = -1;
         if (slot + 1 != records.size()) {
