@@ -147,9 +147,11 @@ struct PlaySession::Impl {
         try {
             game = std::make_unique<Game>(gameRegistry(), go, std::move(platform));
         } catch (const std::exception& e) {
+            forgetKeyText(go.prefs);
             if (error) *error = e.what();
             return false;
         }
+        forgetKeyText(go.prefs);
         desktop->attach(game->log(), allowedLinks(go.sceneDirs));
         std::string scene = options.scene.empty() ? firstSceneName(go.sceneDirs) : options.scene;
         return game->loadScene(scene, error);

@@ -1,12 +1,15 @@
 #include "host/game.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 
 #include "host/format.h"
 #include "host/scene_loader.h"
@@ -17,15 +20,17 @@ namespace {
 constexpr double kWaitEpsilon = 1e-6; // float frame times summed in double: 180 × 1/60 ≈ 3
 constexpr int kMaxScheduledCallsPerFrame = 10000;
 
+/// A new private folder (mode 0700) under the temporary folder, made for this game alone: it
+/// is the only folder the game removes when it ends. Throws when none can be made.
 std::filesystem::path makeTempDir() {
-    std::random_device rd;
-    for (int i = 0; i < 100; ++i) {
-        auto p = std::filesystem::temp_directory_path() /
-                 ("lanerush-prefs-" + std::to_string(rd()) + std::to_string(i));
-        std::error_code ec;
-        if (std::filesystem::create_directories(p, ec)) return p;
-    }
-    return std::filesystem::temp_directory_path();
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string pattern = (base / "lanerush-prefs-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("cannot create a temporary folder for the throwaway prefs in " +
+                                 base.string() + ": " + std::strerror(errno));
+    return pattern;
 }
 } // namespace
 
@@ -40,7 +45,16 @@ Game::Game(const Registry& registry, GameOptions options, std::unique_ptr<Platfo
         po.dataDir = *tempPrefsDir_;
         if (!po.keyHex) po.keyFile = *tempPrefsDir_ / "prefs.key";
     }
-    prefs_ = std::make_unique<PrefsStore>(po, [this](std::string_view l) { log_.write(l); });
+    po.securedKeys.insert(po.securedKeys.end(), registry_.securedKeys().begin(),
+                          registry_.securedKeys().end());
+    forgetKeyText(options_.prefs); // the store keeps what it derives from the key, nothing else
+    try {
+        prefs_ = std::make_unique<PrefsStore>(std::move(po),
+                                              [this](std::string_view l) { log_.write(l); });
+    } catch (...) {
+        removeTempPrefsDir();
+        throw;
+    }
     physics_ = std::make_unique<Physics>(*this);
     physics_->reset(gravity_);
     time_.fixedStep = fixedStepSetting_;
@@ -52,10 +66,14 @@ Game::~Game() {
         if (pool_[t]->alive) destroyNow(t);
     physics_.reset();
     prefs_.reset();
-    if (tempPrefsDir_) {
-        std::error_code ec;
-        std::filesystem::remove_all(*tempPrefsDir_, ec);
-    }
+    removeTempPrefsDir();
+}
+
+void Game::removeTempPrefsDir() {
+    if (!tempPrefsDir_) return;
+    std::error_code ec;
+    std::filesystem::remove_all(*tempPrefsDir_, ec);
+    tempPrefsDir_.reset();
 }
 
 // ---------------------------------------------------------------- objects

@@ -5,6 +5,7 @@
 
 #include "host/behaviour.h"
 #include "host/game.h"
+#include "host/json_text.h"
 
 namespace lr {
 
@@ -113,24 +114,14 @@ std::optional<ParsedScene> SceneLoader::parse(std::string_view text, std::string
     warnings_.clear();
     ParsedScene out;
     out.file = file_;
-    try {
-        out.doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        size_t line = 1, col = 1;
-        for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                col = 1;
-            } else {
-                ++col;
-            }
-        }
-        std::string msg = e.what();
-        auto pos = msg.find("syntax error");
-        errors_.push_back(file_ + ":" + std::to_string(line) + ":" + std::to_string(col) +
-                          ": malformed JSON: " + (pos != std::string::npos ? msg.substr(pos) : msg));
+    JsonProblem problem;
+    auto parsedDoc = parseJsonText(text, problem);
+    if (!parsedDoc) {
+        errors_.push_back(file_ + ":" + std::to_string(problem.line) + ":" +
+                          std::to_string(problem.column) + ": malformed JSON: " + problem.what);
         return std::nullopt;
     }
+    out.doc = std::move(*parsedDoc);
     const json& doc = out.doc;
     if (!doc.is_object()) {
         error("", "the file must hold a JSON object");
