@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "host/format.h"
+#include "host/json_text.h"
 #include "host/scene_loader.h"
 
 namespace lr {
@@ -892,7 +893,12 @@ void Game::endOfFrame() {
         std::string name = std::move(*pendingLoad_);
         pendingLoad_.reset();
         std::string err;
-        if (!loadScene(name, &err)) log_.error("scene load failed: " + err);
+        // A rule names a scene; only the command line may give a file path. A name that looks
+        // like a path would otherwise be looked up against the working folder.
+        if (name.empty() || name.find('/') != std::string::npos || name.ends_with(".json"))
+            log_.error("scene load failed: no scene named " + quotedText(name));
+        else if (!loadScene(name, &err))
+            log_.error("scene load failed: " + err);
     }
 }
 
@@ -954,7 +960,7 @@ std::optional<std::filesystem::path> Game::findScene(std::string_view nameOrPath
 bool Game::loadScene(std::string_view nameOrPath, std::string* error) {
     auto file = findScene(nameOrPath);
     if (!file) {
-        if (error) *error = "no scene named \"" + std::string(nameOrPath) + "\"";
+        if (error) *error = "no scene named " + quotedText(nameOrPath);
         return false;
     }
     std::ifstream in(*file, std::ios::binary);

@@ -1135,11 +1135,11 @@ nlohmann::json PrefsStore::snapshot() const {
     nlohmann::json out = {{"plain", nlohmann::json::object()},
                           {"secure", nlohmann::json::object()}};
     auto& plainDoc = out["plain"];
-    for (const auto& [key, value] : impl_->plain)
-        std::visit([&](const auto& v) { plainDoc[key] = v; }, value);
+    for (const auto& item : impl_->plain)
+        std::visit([&](const auto& v) { plainDoc[item.first] = v; }, item.second);
     auto& secureDoc = out["secure"];
-    for (const auto& [key, entry] : impl_->secure)
-        std::visit([&](const auto& v) { secureDoc[key] = v; }, entry.value);
+    for (const auto& item : impl_->secure)
+        std::visit([&](const auto& v) { secureDoc[item.first] = v; }, item.second.value);
     return out;
 }
 
