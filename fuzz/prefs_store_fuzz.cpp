@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "host/prefs.h"
 
 namespace {
