@@ -261,6 +261,10 @@ int runHeadless(const RunOptions& o, std::ostream& err) {
     }
     forgetKeyText(go.prefs);
     game->log().echo = o.echoLog;
+    // What the game logged while it started (the store's messages) is echoed too.
+    if (o.echoLog)
+        for (const auto& line : game->log().lines())
+            err << line << "\n";
     std::string why;
     if (!game->loadScene(o.scene, &why)) {
         err << "lanerush run: " << why << "\n";

@@ -31,10 +31,13 @@ struct Validator {
     bool end_object() { return leave(); }
     bool start_array(size_t) { return enter(); }
     bool end_array() { return leave(); }
-    bool parse_error(size_t position, const std::string&, const nlohmann::detail::exception& ex) {
+    bool parse_error(size_t position, const std::string& token,
+                     const nlohmann::detail::exception& ex) {
         errorByte = position;
         std::string msg = ex.what();
         if (ex.id == 406) {
+            // Pointed at the number's first character rather than past its last.
+            errorByte = position >= token.size() ? position - token.size() + 1 : position;
             // "number overflow parsing '1e309'": a number outside the range of a double.
             auto q = msg.find('\'');
             reason = "number out of range: " +
