@@ -1,13 +1,16 @@
 #include "app/headless.h"
 
+#include <cmath>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <set>
 #include <sstream>
 
 #include "app/render.h"
 #include "app/setup.h"
 #include "host/dump.h"
+#include "host/json_text.h"
 
 namespace lr {
 
@@ -20,15 +23,19 @@ const std::set<std::string> kActionKeys = {
     "pointerUp", "axes", "keys", "keyDown", "keyUp", "press", "call", "set", "timeScale", "dump",
     "comment"};
 
+/// A number that a float can hold (screen points, axes, the time scale).
+bool isFloat(const json& j) {
+    return j.is_number() && std::fabs(j.get<double>()) <= std::numeric_limits<float>::max();
+}
 bool isPoint(const json& j) {
-    return j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number();
+    return j.is_array() && j.size() == 2 && isFloat(j[0]) && isFloat(j[1]);
 }
 bool isTouchList(const json& j, bool needPos) {
     if (!j.is_array()) return false;
     for (auto& t : j) {
         if (!needPos && t.is_number_integer()) continue;
         if (!t.is_object() || !t.contains("id") || !t["id"].is_number_integer()) return false;
-        if (needPos && !(t.contains("x") && t["x"].is_number() && t.contains("y") && t["y"].is_number()))
+        if (needPos && !(t.contains("x") && isFloat(t["x"]) && t.contains("y") && isFloat(t["y"])))
             return false;
     }
     return true;
@@ -38,7 +45,7 @@ bool isTouchUpList(const json& j) {
     for (auto& t : j) {
         if (!t.is_object() || !t.contains("id") || !t["id"].is_number_integer()) return false;
         if (t.contains("x") != t.contains("y")) return false;
-        if (t.contains("x") && !(t["x"].is_number() && t["y"].is_number())) return false;
+        if (t.contains("x") && !(isFloat(t["x"]) && isFloat(t["y"]))) return false;
     }
     return true;
 }
@@ -54,7 +61,7 @@ std::string checkAction(const json& a) {
     if (!a.contains("frame") || !a["frame"].is_number_unsigned() || a["frame"].get<uint64_t>() == 0)
         return "needs \"frame\": a frame number from 1";
     for (auto& [k, v] : a.items()) {
-        if (!kActionKeys.count(k)) return "unknown key \"" + k + "\"";
+        if (!kActionKeys.count(k)) return "unknown key " + quotedText(k);
         if ((k == "touchDown" || k == "touchMove") && !isTouchList(v, true))
             return k + " must be a list of {\"id\", \"x\", \"y\"}";
         if (k == "touchUp" && !isTouchUpList(v))
@@ -65,7 +72,7 @@ std::string checkAction(const json& a) {
         if (k == "axes") {
             if (!v.is_object()) return "axes must be an object of axis name: value";
             for (auto& [ax, val] : v.items())
-                if ((ax != "Horizontal" && ax != "Vertical") || !val.is_number())
+                if ((ax != "Horizontal" && ax != "Vertical") || !isFloat(val))
                     return "axes takes \"Horizontal\" and \"Vertical\" numbers";
         }
         if ((k == "keys" || k == "keyDown" || k == "keyUp" || k == "press") && !isStringList(v))
@@ -79,7 +86,7 @@ std::string checkAction(const json& a) {
                     return "call entries need \"object\", \"behaviour\" and \"op\" texts";
         }
         if (k == "set" && !v.is_object()) return "set must be an object of \"Type.field\": value";
-        if (k == "timeScale" && (!v.is_number() || v.get<double>() < 0))
+        if (k == "timeScale" && (!isFloat(v) || v.get<double>() < 0))
             return "timeScale must be a number at least 0";
         if (k == "dump" && !v.is_boolean()) return "dump must be true or false";
     }
@@ -90,21 +97,47 @@ vec2 pointOf(const json& t) { return {t["x"].get<float>(), t["y"].get<float>()};
 
 } // namespace
 
+bool readInputScriptFile(const std::string& file, std::string& text, std::string* error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot read input script " + file;
+        return false;
+    }
+    // Read at most one byte past the limit: a larger file is refused before it costs memory.
+    text.resize(kMaxInputScriptBytes + 1);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) {
+        if (error) *error = "cannot read input script " + file;
+        return false;
+    }
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxInputScriptBytes) {
+        if (error)
+            *error = file + ": an input script may hold at most " +
+                     std::to_string(kMaxInputScriptBytes / (1024 * 1024)) + " MB";
+        return false;
+    }
+    return true;
+}
+
 std::optional<InputScript> parseInputScript(const std::string& text, const std::string& file,
                                             std::string* error) {
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        if (error) *error = file + ": malformed JSON (" + std::string(e.what()) + ")";
+    JsonProblem problem;
+    auto parsed = parseJsonText(text, problem);
+    if (!parsed) {
+        if (error)
+            *error = file + ":" + std::to_string(problem.line) + ":" +
+                     std::to_string(problem.column) + ": malformed JSON: " + problem.what;
         return std::nullopt;
     }
+    json doc = std::move(*parsed);
     const json* list = &doc;
     if (doc.is_object()) {
         for (auto& [k, v] : doc.items()) {
             (void)v;
             if (k != "frames" && k != "comment") {
-                if (error) *error = file + ": unknown key \"" + k + "\" (expected \"frames\")";
+                if (error)
+                    *error = file + ": unknown key " + quotedText(k) + " (expected \"frames\")";
                 return std::nullopt;
             }
         }
@@ -197,15 +230,12 @@ static void warnIfStepsCapped(Game& game, double dt, std::ostream& err) {
 int runHeadless(const RunOptions& o, std::ostream& err) {
     InputScript script;
     if (!o.inputFile.empty()) {
-        std::ifstream in(o.inputFile, std::ios::binary);
-        if (!in) {
-            err << "lanerush run: cannot read input script " << o.inputFile << "\n";
+        std::string text, why;
+        if (!readInputScriptFile(o.inputFile, text, &why)) {
+            err << "lanerush run: " << why << "\n";
             return 2;
         }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        std::string why;
-        auto parsed = parseInputScript(ss.str(), o.inputFile, &why);
+        auto parsed = parseInputScript(text, o.inputFile, &why);
         if (!parsed) {
             err << "lanerush run: " << why << "\n";
             return 2;
@@ -225,10 +255,16 @@ int runHeadless(const RunOptions& o, std::ostream& err) {
     try {
         game = std::make_unique<Game>(gameRegistry(), go);
     } catch (const std::exception& e) {
+        forgetKeyText(go.prefs);
         err << "lanerush run: " << e.what() << "\n";
         return 2;
     }
+    forgetKeyText(go.prefs);
     game->log().echo = o.echoLog;
+    // What the game logged while it started (the store's messages) is echoed too.
+    if (o.echoLog)
+        for (const auto& line : game->log().lines())
+            err << line << "\n";
     std::string why;
     if (!game->loadScene(o.scene, &why)) {
         err << "lanerush run: " << why << "\n";

@@ -20,6 +20,11 @@ struct InputScript {
     uint64_t lastFrame = 0;
 };
 
+/// The largest input script a run reads.
+inline constexpr size_t kMaxInputScriptBytes = 16 * 1024 * 1024;
+/// Reads an input script file into `text`; false with a one-line message when it cannot be read
+/// or is larger than kMaxInputScriptBytes.
+bool readInputScriptFile(const std::string& file, std::string& text, std::string* error);
 /// Reads and checks an input script; nullopt with a one-line message when it is malformed.
 std::optional<InputScript> parseInputScript(const std::string& text, const std::string& file,
                                             std::string* error);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 #include <random>
+#include <sstream>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -15,6 +16,7 @@
 #include "app/render.h"
 #include "app/setup.h"
 #include "host/game.h"
+#include "host/json_text.h"
 
 namespace lr {
 
@@ -41,9 +43,12 @@ void collectLinks(const nlohmann::json& j, std::vector<std::string>& out) {
 std::vector<std::string> allowedLinks(const std::vector<fs::path>& sceneDirs) {
     std::vector<std::string> links;
     for (auto& d : sceneDirs) {
-        std::ifstream in(d / "links.json");
+        std::ifstream in(d / "links.json", std::ios::binary);
         if (!in) continue;
-        collectLinks(nlohmann::json::parse(in, nullptr, false), links);
+        std::stringstream text;
+        text << in.rdbuf();
+        JsonProblem problem;
+        if (auto doc = parseJsonText(text.str(), problem)) collectLinks(*doc, links);
         break;
     }
     return links;
@@ -147,9 +152,11 @@ struct PlaySession::Impl {
         try {
             game = std::make_unique<Game>(gameRegistry(), go, std::move(platform));
         } catch (const std::exception& e) {
+            forgetKeyText(go.prefs);
             if (error) *error = e.what();
             return false;
         }
+        forgetKeyText(go.prefs);
         desktop->attach(game->log(), allowedLinks(go.sceneDirs));
         std::string scene = options.scene.empty() ? firstSceneName(go.sceneDirs) : options.scene;
         return game->loadScene(scene, error);

@@ -27,6 +27,12 @@ inline constexpr const char* kScore = "score";
 inline constexpr const char* kCar = "car";
 inline constexpr const char* kMusicOff = "music1on";
 
+/// The keys written only through SecurePrefs. Their reads never fall back to a plain entry:
+/// only the level keys and the gate keys are ever written plainly, so a plain entry under one
+/// of these names was not written by the game.
+inline constexpr const char* kSecuredKeys[] = {kHighscore, kTime,  kAwards, kGift,
+                                               kGiftTaken, kScore, kCar};
+
 /// The text that marks a level unlocked.
 inline constexpr const char* kUnlocked = "on";
 

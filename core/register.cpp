@@ -1,6 +1,7 @@
 #include "core/register.h"
 
 #include "core/level_score.h"
+#include "core/progress_keys.h"
 #include "core/scene_flow.h"
 #include "host/registry.h"
 
@@ -13,5 +14,7 @@ void registerCoreBehaviours(Registry& registry) {
     registry.add<changesplash>("changesplash");
     registry.add<mainorrestlevel>("mainorrestlevel");
     registry.add<levels_controller>("levels_controller");
+    for (const char* key : keys::kSecuredKeys)
+        registry.addSecuredKey(key);
 }
 } // namespace lr

@@ -1,14 +1,18 @@
 #include "host/game.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 
 #include "host/format.h"
+#include "host/json_text.h"
 #include "host/scene_loader.h"
 
 namespace lr {
@@ -17,15 +21,17 @@ namespace {
 constexpr double kWaitEpsilon = 1e-6; // float frame times summed in double: 180 × 1/60 ≈ 3
 constexpr int kMaxScheduledCallsPerFrame = 10000;
 
+/// A new private folder (mode 0700) under the temporary folder, made for this game alone: it
+/// is the only folder the game removes when it ends. Throws when none can be made.
 std::filesystem::path makeTempDir() {
-    std::random_device rd;
-    for (int i = 0; i < 100; ++i) {
-        auto p = std::filesystem::temp_directory_path() /
-                 ("lanerush-prefs-" + std::to_string(rd()) + std::to_string(i));
-        std::error_code ec;
-        if (std::filesystem::create_directories(p, ec)) return p;
-    }
-    return std::filesystem::temp_directory_path();
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string pattern = (base / "lanerush-prefs-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("cannot create a temporary folder for the throwaway prefs in " +
+                                 base.string() + ": " + std::strerror(errno));
+    return pattern;
 }
 } // namespace
 
@@ -40,7 +46,16 @@ Game::Game(const Registry& registry, GameOptions options, std::unique_ptr<Platfo
         po.dataDir = *tempPrefsDir_;
         if (!po.keyHex) po.keyFile = *tempPrefsDir_ / "prefs.key";
     }
-    prefs_ = std::make_unique<PrefsStore>(po, [this](std::string_view l) { log_.write(l); });
+    po.securedKeys.insert(po.securedKeys.end(), registry_.securedKeys().begin(),
+                          registry_.securedKeys().end());
+    forgetKeyText(options_.prefs); // the store keeps what it derives from the key, nothing else
+    try {
+        prefs_ = std::make_unique<PrefsStore>(std::move(po),
+                                              [this](std::string_view l) { log_.write(l); });
+    } catch (...) {
+        removeTempPrefsDir();
+        throw;
+    }
     physics_ = std::make_unique<Physics>(*this);
     physics_->reset(gravity_);
     time_.fixedStep = fixedStepSetting_;
@@ -52,10 +67,14 @@ Game::~Game() {
         if (pool_[t]->alive) destroyNow(t);
     physics_.reset();
     prefs_.reset();
-    if (tempPrefsDir_) {
-        std::error_code ec;
-        std::filesystem::remove_all(*tempPrefsDir_, ec);
-    }
+    removeTempPrefsDir();
+}
+
+void Game::removeTempPrefsDir() {
+    if (!tempPrefsDir_) return;
+    std::error_code ec;
+    std::filesystem::remove_all(*tempPrefsDir_, ec);
+    tempPrefsDir_.reset();
 }
 
 // ---------------------------------------------------------------- objects
@@ -874,7 +893,12 @@ void Game::endOfFrame() {
         std::string name = std::move(*pendingLoad_);
         pendingLoad_.reset();
         std::string err;
-        if (!loadScene(name, &err)) log_.error("scene load failed: " + err);
+        // A rule names a scene; only the command line may give a file path. A name that looks
+        // like a path would otherwise be looked up against the working folder.
+        if (name.empty() || name.find('/') != std::string::npos || name.ends_with(".json"))
+            log_.error("scene load failed: no scene named " + quotedText(name));
+        else if (!loadScene(name, &err))
+            log_.error("scene load failed: " + err);
     }
 }
 
@@ -936,7 +960,7 @@ std::optional<std::filesystem::path> Game::findScene(std::string_view nameOrPath
 bool Game::loadScene(std::string_view nameOrPath, std::string* error) {
     auto file = findScene(nameOrPath);
     if (!file) {
-        if (error) *error = "no scene named \"" + std::string(nameOrPath) + "\"";
+        if (error) *error = "no scene named " + quotedText(nameOrPath);
         return false;
     }
     std::ifstream in(*file, std::ios::binary);

@@ -210,6 +210,7 @@ class Game {
     Random random_;
     std::unique_ptr<PrefsStore> prefs_;
     std::optional<std::filesystem::path> tempPrefsDir_;
+    void removeTempPrefsDir();
     std::unique_ptr<Physics> physics_;
     double accumulator_ = 0;
     double droppedPhysicsSeconds_ = 0;

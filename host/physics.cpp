@@ -101,6 +101,7 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
         // Where the body was right after that sync, to see whether a step moved it.
         b2Vec2 bodyPos{0, 0};
         float bodyAngle = 0; // radians
+        uint64_t syncedVersion = 0; // the object's transformVersion when the body last matched it
         vec2 force{0, 0};
         bool hasForce = false;
         vec2 moveTarget{0, 0};
@@ -114,7 +115,7 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
     std::unique_ptr<b2World> world;
     std::vector<Record> records;
     std::vector<int32_t> slotOf;              // object index -> record index, -1 without a body
-    std::vector<std::vector<b2Fixture*>> spareFixtureLists; // of destroyed bodies, for new ones
+    std::vector<Record> spareRecords; // of destroyed bodies: their lists serve new ones
     std::vector<ContactEvent>* out = nullptr; // set only while step() runs
     std::vector<b2Contact*> silent; // touching contacts not reported as begun (a box was off)
     double lastStepSeconds = 0;
@@ -185,10 +186,12 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
         Record r;
         r.object = index;
         r.body = world->CreateBody(&def);
-        if (!spareFixtureLists.empty()) { // a spawned copy reuses a removed one's list
-            r.fixtures = std::move(spareFixtureLists.back());
-            spareFixtureLists.pop_back();
+        if (!spareRecords.empty()) { // a spawned copy reuses a removed body's lists
+            r.fixtures = std::move(spareRecords.back().fixtures);
+            r.boxOn = std::move(spareRecords.back().boxOn);
+            spareRecords.pop_back();
             r.fixtures.clear();
+            r.boxOn.clear();
         }
         r.fixtures.reserve(d.boxes.size());
         const float density = boxDensity(d, vec2(scale));
@@ -212,6 +215,7 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
         r.syncedAngle = angle;
         r.bodyPos = r.body->GetPosition();
         r.bodyAngle = r.body->GetAngle();
+        r.syncedVersion = d.transformVersion;
 
         if (slotOf.size() <= index) slotOf.resize(index + 1, -1);
         slotOf[index] = static_cast<int32_t>(records.size());
@@ -225,7 +229,7 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
         // Contacts ending here are not recorded: `out` is only set while stepping, and
         // bodies are never destroyed from inside a step.
         world->DestroyBody(records[slot].body);
-        spareFixtureLists.push_back(std::move(records[slot].fixtures));
+        spareRecords.push_back(std::move(records[slot]));
         slotOf[index] = -1;
         game.dataAt(index).physicsSlot = -1;
         if (slot + 1 != records.size()) {
@@ -237,20 +241,8 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
         records.pop_back();
     }
 
-    // Step phase 1 for one body: follow the object.
-    void syncToObject(Record& r, float dt) {
-        const ObjectData& d = game.dataAt(r.object);
-        const bool enabled = d.alive && d.activeInHierarchy && !d.removing;
-        if (!enabled) {
-            if (r.body->IsEnabled()) {
-                // Its contacts end here and are reported, also for an object being removed.
-                r.body->SetEnabled(false);
-            }
-            r.hasForce = false;
-            r.force = vec2(0);
-            r.hasMove = false;
-            return;
-        }
+    // Moves and resizes the body to match its object's world transform.
+    void followObject(Record& r, const ObjectData& d) {
         vec3 pos, scale;
         quat rot;
         worldTransform(game, d, pos, rot, scale);
@@ -272,6 +264,28 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
             // Puts the resized boxes in the broad phase.
             r.body->SetTransform(r.body->GetPosition(), r.body->GetAngle());
         }
+    }
+
+    // Step phase 1 for one body: follow the object.
+    void syncToObject(Record& r, float dt) {
+        const ObjectData& d = game.dataAt(r.object);
+        const bool enabled = d.alive && d.activeInHierarchy && !d.removing;
+        if (!enabled) {
+            if (r.body->IsEnabled()) {
+                // Its contacts end here and are reported, also for an object being removed.
+                r.body->SetEnabled(false);
+            }
+            r.hasForce = false;
+            r.force = vec2(0);
+            r.hasMove = false;
+            return;
+        }
+        // Only a body whose object moved is looked at: an object at the top of the scene whose
+        // transform has not changed since the body last matched it is skipped (most bodies of
+        // a level stand still or are moved by physics). A child is composed every time, since
+        // its parents may have moved.
+        if (d.parent != UINT32_MAX || d.transformVersion != r.syncedVersion) followObject(r, d);
+        r.syncedVersion = d.transformVersion;
         if (!r.body->IsEnabled()) r.body->SetEnabled(true);
         if (!r.body->IsAwake()) r.body->SetAwake(true);
         if (r.hasForce) r.body->ApplyForceToCenter(b2Vec2(r.force.x, r.force.y), true);
@@ -309,6 +323,7 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
         r.syncedPos = vec2(pos);
         r.syncedRot = rot;
         r.syncedAngle = angleZ(rot);
+        r.syncedVersion = d.transformVersion;
     }
 
     bool boxOn(b2Fixture* f) const {

@@ -1,6 +1,8 @@
 #include "host/platform.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -26,24 +28,77 @@ void HeadlessPlatform::quit() {
     log_.write("platform: quit");
 }
 
+namespace {
+/// The environment of the program the game runs, less the settings it must never see.
+std::vector<char*> childEnvironment() {
+    std::vector<char*> env;
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::string_view(*e).substr(0, std::string_view("LANERUSH_PREFS_KEY=").size()) !=
+            "LANERUSH_PREFS_KEY=")
+            env.push_back(*e);
+    env.push_back(nullptr);
+    return env;
+}
+
+bool startsWithScheme(std::string_view url, std::string_view scheme) {
+    if (url.size() <= scheme.size() || url[scheme.size()] != ':') return false;
+    for (size_t i = 0; i < scheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(url[i])) !=
+            std::tolower(static_cast<unsigned char>(scheme[i])))
+            return false;
+    return true;
+}
+} // namespace
+
+DesktopPlatform::~DesktopPlatform() { reapChildren(); }
+
+bool DesktopPlatform::linkSchemeAllowed(std::string_view url) const {
+    for (char c : url)
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
+    if (startsWithScheme(url, "https") || startsWithScheme(url, "http"))
+        return url.find("://") != std::string_view::npos;
+    return !storeScheme_.empty() && startsWithScheme(url, storeScheme_);
+}
+
+void DesktopPlatform::reapChildren(bool wait) {
+    std::erase_if(children_, [wait](int pid) {
+        int status = 0;
+        pid_t r;
+        do {
+            r = waitpid(pid, &status, wait ? 0 : WNOHANG);
+        } while (r < 0 && errno == EINTR);
+        return r != 0; // ended (or no longer ours)
+    });
+}
+
 void DesktopPlatform::openLink(std::string_view url) {
+    reapChildren();
     std::string u(url);
     if (std::find(allowed_.begin(), allowed_.end(), u) == allowed_.end()) {
         log_.write("platform: link not in the links configuration, not opened: " + u);
         return;
     }
+    // Only web pages (and the store's own links, where the platform has a store) leave the
+    // game: a file:, javascript: or custom link is refused. The scheme check also means the
+    // link never begins with "-", so the opener cannot take it for one of its options.
+    if (!linkSchemeAllowed(u)) {
+        log_.write("platform: only http and https links are opened, not opened: " + u);
+        return;
+    }
     // Started directly, never through a shell, so the link text cannot become a command.
-    char prog[] = "xdg-open";
-    char* argv[] = {prog, u.data(), nullptr};
+    std::vector<char> prog(opener_.begin(), opener_.end());
+    prog.push_back('\0');
+    char* argv[] = {prog.data(), u.data(), nullptr};
+    std::vector<char*> env = childEnvironment();
     pid_t pid;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-        log_.write("platform: could not start xdg-open for " + u);
+    if (posix_spawnp(&pid, prog.data(), nullptr, nullptr, argv, env.data()) != 0) {
+        log_.write("platform: could not start " + opener_ + " for " + u);
         return;
     }
     log_.write("platform: open link " + u);
-    // Reap it without blocking the frame for long: xdg-open returns at once.
-    int status;
-    waitpid(pid, &status, WNOHANG);
+    // Reaped without blocking the frame: at the next link or when the platform goes.
+    children_.push_back(pid);
+    reapChildren();
 }
 std::optional<InstalledApp> DesktopPlatform::findApp(std::string_view) { return std::nullopt; }
 void DesktopPlatform::launchApp(const InstalledApp& app) {

@@ -45,13 +45,25 @@ class HeadlessPlatform : public Platform {
     Log& log_;
 };
 
-/// Desktop: opens only links listed in the links configuration, with xdg-open started
-/// directly (no shell); finds no installed phone apps.
+/// Desktop: opens only links listed in the links configuration, and of those only web pages
+/// (http, https) and links of the store scheme when one is given, with xdg-open started
+/// directly (no shell) and without the store key setting in its environment; finds no
+/// installed phone apps.
 class DesktopPlatform : public Platform {
   public:
-    DesktopPlatform(Log& log, std::vector<std::string> allowedLinks)
-        : log_(log), allowed_(std::move(allowedLinks)) {}
+    DesktopPlatform(Log& log, std::vector<std::string> allowedLinks, std::string storeScheme = {},
+                    std::string opener = "xdg-open")
+        : log_(log), allowed_(std::move(allowedLinks)), storeScheme_(std::move(storeScheme)),
+          opener_(std::move(opener)) {}
+    ~DesktopPlatform() override;
+    DesktopPlatform(const DesktopPlatform&) = delete;
+    DesktopPlatform& operator=(const DesktopPlatform&) = delete;
     void openLink(std::string_view url) override;
+    /// Whether a link may leave the game: an http or https address (or one of the store
+    /// scheme), without spaces or control characters.
+    bool linkSchemeAllowed(std::string_view url) const;
+    /// Reaps the link openers that have ended; with `wait`, waits for every one still running.
+    void reapChildren(bool wait = false);
     std::optional<InstalledApp> findApp(std::string_view package) override;
     void launchApp(const InstalledApp& app) override;
     void quit() override;
@@ -59,6 +71,9 @@ class DesktopPlatform : public Platform {
   private:
     Log& log_;
     std::vector<std::string> allowed_;
+    std::string storeScheme_;
+    std::string opener_;
+    std::vector<int> children_; ///< process ids of link openers not reaped yet
 };
 
 } // namespace lr

@@ -3,6 +3,8 @@
 // XChaCha20-Poly1305 and filed under a keyed hash of their name.
 #include "host/prefs.h"
 
+#include "host/json_text.h"
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sodium.h>
@@ -288,11 +290,29 @@ void makePrivateFolders(const fs::path& folder) {
     }
 }
 
-void fsyncFolder(const fs::path& folder) {
+/// Makes a rename in `folder` durable. Returns 0, or the errno of the step that failed.
+int fsyncFolder(const fs::path& folder) {
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    if (fd < 0) return errno;
+    int err = ::fsync(fd) == 0 ? 0 : errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    return err;
+}
+
+/// Creates `folder` and its missing parents with mode 0700. Returns an error text, empty on
+/// success.
+std::string makeFolders(const fs::path& folder) {
+    fs::path sofar;
+    for (const auto& part : folder) {
+        sofar /= part;
+        if (::mkdir(sofar.c_str(), 0700) != 0 && errno != EEXIST)
+            return "cannot create " + sofar.string() + ": " + errnoText(errno);
+    }
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0)
+        return "cannot open " + folder.string() + ": " + errnoText(errno);
+    if (!S_ISDIR(st.st_mode)) return folder.string() + " is not a folder";
+    return {};
 }
 
 bool writeAll(int fd, const char* data, size_t size) {
@@ -379,8 +399,11 @@ void readOrCreateKeyFile(const fs::path& keyFile, unsigned char* out) {
         }
         bool ok =
             ::fchmod(fd, 0600) == 0 && writeAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
-        int e = errno;
-        ok = (::close(fd) == 0) && ok;
+        int e = ok ? 0 : errno;
+        if (::close(fd) != 0 && ok) {
+            e = errno;
+            ok = false;
+        }
         sodium_memzero(text.data(), text.size());
         if (!ok) {
             ::unlink(tmp.c_str());
@@ -411,7 +434,7 @@ void readOrCreateKeyFile(const fs::path& keyFile, unsigned char* out) {
     throw std::runtime_error("prefs: cannot read the key file " + keyFile.string());
 }
 
-void loadKeys(const PrefsOptions& options, Keys& keys) {
+void loadKeys(PrefsOptions& options, Keys& keys) {
     std::array<unsigned char, kKeyBytes> master{};
     if (options.keyHex) {
         if (!parseKeyHex(*options.keyHex, master.data()))
@@ -426,6 +449,8 @@ void loadKeys(const PrefsOptions& options, Keys& keys) {
     crypto_kdf_derive_from_key(keys.slot.data(), keys.slot.size(), kKdfSlotId, kKdfContext,
                                master.data());
     sodium_memzero(master.data(), master.size());
+    // The sub-keys are all the store needs from now on.
+    forgetKeyText(options);
 }
 
 std::optional<std::string> envValue(const char* name) {
@@ -464,6 +489,12 @@ std::string timestampForName() {
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
+
+void forgetKeyText(PrefsOptions& options) {
+    if (!options.keyHex) return;
+    sodium_memzero(options.keyHex->data(), options.keyHex->size());
+    options.keyHex.reset();
+}
 
 fs::path defaultDataDir() {
     if (auto dir = envValue("LANERUSH_DATA_DIR")) return *dir;
@@ -504,12 +535,21 @@ struct PrefsStore::Impl {
         uint64_t seq = 0;
         std::vector<std::pair<std::string, PlainValue>> plain;
         std::vector<SecureItem> secure;
-        std::vector<std::pair<std::string, nlohmann::json>> kept;
+        std::vector<std::pair<std::string, std::string>> kept;
     };
 
     Impl(PrefsOptions opts, LogFn logFn) : options(std::move(opts)), log(std::move(logFn)) {
-        if (sodium_init() < 0) throw std::runtime_error("prefs: libsodium failed to start");
-        loadKeys(options, keys);
+        if (sodium_init() < 0) {
+            forgetKeyText(options);
+            throw std::runtime_error("prefs: libsodium failed to start");
+        }
+        try {
+            loadKeys(options, keys);
+        } catch (...) {
+            forgetKeyText(options);
+            throw;
+        }
+        securedKeys.insert(options.securedKeys.begin(), options.securedKeys.end());
         folder = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
         storeFile = folder / kStoreName;
         tempFile = folder / kTempName;
@@ -518,13 +558,16 @@ struct PrefsStore::Impl {
         d = std::clamp(d, 0.0, 86400.0);
         delay = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(d));
 
-        std::error_code ec;
-        fs::create_directories(folder, ec);
-        if (ec)
-            emit("prefs: cannot create the data folder " + folder.string() + ": " + ec.message());
+        if (std::string why = makeFolders(folder); !why.empty()) {
+            emit("prefs: the data folder: " + why);
+        } else if (struct stat st{};
+                   ::stat(folder.c_str(), &st) == 0 && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+            emit("prefs: warning: the data folder " + folder.string() +
+                 " can be written by other users, who could change or replace the prefs");
+        }
         // A temporary file left by an interrupted write is never the store; the store file
         // beside it is the last complete one.
-        fs::remove(tempFile, ec);
+        ::unlink(tempFile.c_str());
         load();
         writer = std::thread([this] { writerLoop(); });
     }
@@ -594,19 +637,22 @@ struct PrefsStore::Impl {
     }
 
     bool parseStore(const std::string& text, std::string& reason) {
-        nlohmann::json doc;
-        try {
-            doc = nlohmann::json::parse(text);
-        } catch (const nlohmann::json::parse_error& e) {
-            reason = "not valid JSON near byte " + std::to_string(e.byte);
+        JsonProblem problem;
+        auto parsed = parseJsonText(text, problem);
+        if (!parsed) {
+            reason = "not valid JSON at line " + std::to_string(problem.line) + ", column " +
+                     std::to_string(problem.column) + ": " + problem.what;
             return false;
         }
+        nlohmann::json doc = std::move(*parsed);
         if (!doc.is_object()) {
             reason = "not a JSON object";
             return false;
         }
         if (auto f = doc.find("format"); f != doc.end() && *f != kFormat) {
-            reason = "unknown format " + f->dump();
+            reason =
+                "unknown format " +
+                f->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).substr(0, 40);
             return false;
         }
         static const nlohmann::json empty = nlohmann::json::object();
@@ -628,20 +674,26 @@ struct PrefsStore::Impl {
             } else if (value.is_number_integer() && value >= INT32_MIN && value <= INT32_MAX) {
                 plain.emplace(key, value.get<int32_t>());
             } else {
-                emit("prefs: plain entry \"" + key +
-                     "\" is neither a 32-bit integer nor a text; ignored");
+                emit("prefs: plain entry " + quotedText(key) +
+                     " is neither a 32-bit integer nor a text; ignored");
             }
         }
 
         size_t failed = 0;
+        size_t dropped = 0;
         for (const auto& [slot, value] : secureDoc->items()) {
-            std::optional<Opened> opened;
-            if (value.is_string()) opened = unseal(keys, slot, value.get_ref<const std::string&>());
+            if (!value.is_string()) {
+                // A sealed entry is always a text: this one can never open with any key.
+                ++failed;
+                ++dropped;
+                continue;
+            }
+            std::optional<Opened> opened = unseal(keys, slot, value.get_ref<const std::string&>());
             if (!opened) {
                 // Kept as it is: it may open again with the right key, and it is not ours to
                 // destroy.
                 ++failed;
-                kept.emplace(slot, value);
+                kept.emplace(slot, value.get<std::string>());
                 unreportedFailures.insert(slot);
                 continue;
             }
@@ -658,6 +710,10 @@ struct PrefsStore::Impl {
             emit("prefs: " + std::to_string(failed) +
                  " protected entries failed their check (damaged, edited or made with another "
                  "key); they read as absent");
+        if (dropped > 0)
+            emit("prefs: " + std::to_string(dropped) + " protected " +
+                 (dropped == 1 ? "entry is" : "entries are") +
+                 " not even a text; dropped at the next write");
         return true;
     }
 
@@ -671,7 +727,9 @@ struct PrefsStore::Impl {
             if (!fs::exists(aside, ec) || n > 1000) break;
         }
         if (::rename(storeFile.c_str(), aside.c_str()) == 0) {
-            fsyncFolder(folder);
+            if (int err = fsyncFolder(folder); err != 0)
+                emit("prefs: cannot make the move of " + storeFile.string() +
+                     " durable (fsync of the folder: " + errnoText(err) + ")");
             emit("prefs: " + storeFile.string() + " could not be read (" + reason +
                  "); it was kept as " + aside.string() + " and the prefs start empty");
         } else {
@@ -766,6 +824,23 @@ struct PrefsStore::Impl {
         return std::nullopt;
     }
 
+    /// Whether SecurePrefs may read the plain entry of `key`: not for a secured key, and not
+    /// when the key has a protected entry that failed its check.
+    bool plainFallbackAllowed(std::string_view key) {
+        if (securedKeys.contains(key)) return false;
+        if (kept.empty()) return true;
+        auto it = keptByName.find(key);
+        if (it == keptByName.end())
+            it = keptByName.emplace(std::string(key), kept.contains(slotOf(keys, key))).first;
+        return !it->second;
+    }
+
+    template <class T> std::optional<T> getSecureOrPlain(std::string_view key) {
+        if (auto v = getSecure<T>(key)) return v;
+        if (!plainFallbackAllowed(key)) return std::nullopt;
+        return getPlain<T>(key);
+    }
+
     template <class T> std::optional<T> getPlain(std::string_view key) const {
         auto it = plain.find(key);
         if (it == plain.end()) return std::nullopt;
@@ -784,6 +859,7 @@ struct PrefsStore::Impl {
             kept.clear();
             wake = markChanged();
         }
+        keptByName.clear();
         unreportedFailures.clear();
         checkedNames.clear();
         if (wake) cv.notify_one();
@@ -880,13 +956,19 @@ struct PrefsStore::Impl {
     /// Writes `bytes` as the store file: temporary file, fsync, rename, fsync of the folder.
     /// Returns an error text, empty on success.
     std::string writeFile(const std::string& bytes) const {
-        std::error_code ec;
-        fs::create_directories(folder, ec);
-        int fd = ::open(tempFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (std::string why = makeFolders(folder); !why.empty()) return why;
+        // A fresh file every time: whatever sits at the temporary name (a stale file, or a
+        // link planted there) is removed rather than followed or written through.
+        ::unlink(tempFile.c_str());
+        int fd =
+            ::open(tempFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) return "cannot create " + tempFile.string() + ": " + errnoText(errno);
         bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-        int err = errno;
-        ok = (::close(fd) == 0) && ok;
+        int err = ok ? 0 : errno;
+        if (::close(fd) != 0 && ok) {
+            err = errno;
+            ok = false;
+        }
         if (!ok) {
             ::unlink(tempFile.c_str());
             return "cannot write " + tempFile.string() + ": " + errnoText(err);
@@ -896,7 +978,10 @@ struct PrefsStore::Impl {
             ::unlink(tempFile.c_str());
             return "cannot replace " + storeFile.string() + ": " + errnoText(err);
         }
-        fsyncFolder(folder);
+        // The rename is only durable once the folder is: until then the save is not counted.
+        if (int e = fsyncFolder(folder); e != 0)
+            return "cannot make " + storeFile.string() +
+                   " durable (fsync of the folder): " + errnoText(e);
         return {};
     }
 
@@ -964,12 +1049,14 @@ struct PrefsStore::Impl {
     std::map<std::string, PlainValue, std::less<>> plain;
     std::map<std::string, SecureEntry, std::less<>> secure;
     /// Protected entries that failed their check, by slot, written back as they were read.
-    std::map<std::string, nlohmann::json, std::less<>> kept;
+    std::map<std::string, std::string, std::less<>> kept;
     uint64_t revCounter = 0;
 
     // Game thread only.
     std::set<std::string, std::less<>> unreportedFailures; // slots of failed entries
     std::set<std::string, std::less<>> checkedNames;       // names already looked up in them
+    std::set<std::string, std::less<>> securedKeys;        // never read from a plain entry
+    std::map<std::string, bool, std::less<>> keptByName;   // name -> has a failed entry
 
     // Writer state, under `m`.
     std::mutex m;
@@ -1029,6 +1116,14 @@ std::optional<std::string> PrefsStore::secureString(std::string_view key) const 
     return impl_->getSecure<std::string>(key);
 }
 
+std::optional<int32_t> PrefsStore::secureIntOrPlain(std::string_view key) const {
+    return impl_->getSecureOrPlain<int32_t>(key);
+}
+
+std::optional<std::string> PrefsStore::secureStringOrPlain(std::string_view key) const {
+    return impl_->getSecureOrPlain<std::string>(key);
+}
+
 void PrefsStore::deleteAll() { impl_->deleteAll(); }
 
 void PrefsStore::flushSoon() { impl_->flushSoon(); }
@@ -1040,11 +1135,11 @@ nlohmann::json PrefsStore::snapshot() const {
     nlohmann::json out = {{"plain", nlohmann::json::object()},
                           {"secure", nlohmann::json::object()}};
     auto& plainDoc = out["plain"];
-    for (const auto& [key, value] : impl_->plain)
-        std::visit([&](const auto& v) { plainDoc[key] = v; }, value);
+    for (const auto& item : impl_->plain)
+        std::visit([&](const auto& v) { plainDoc[item.first] = v; }, item.second);
     auto& secureDoc = out["secure"];
-    for (const auto& [key, entry] : impl_->secure)
-        std::visit([&](const auto& v) { secureDoc[key] = v; }, entry.value);
+    for (const auto& item : impl_->secure)
+        std::visit([&](const auto& v) { secureDoc[item.first] = v; }, item.second.value);
     return out;
 }
 

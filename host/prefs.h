@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -28,7 +29,13 @@ struct PrefsOptions {
     std::optional<std::string> keyHex;
     /// Delay between a change and its write, in seconds of real time.
     double flushDelay = 0.1;
+    /// Keys the game only ever writes as protected entries: SecurePrefs reads of them never
+    /// fall back to a plain entry, so a plain value typed into the file cannot stand in for one.
+    std::vector<std::string> securedKeys;
 };
+
+/// Wipes the key text held in `options` (the memory is zeroed, not just released).
+void forgetKeyText(PrefsOptions& options);
 
 /// Default data folder: $LANERUSH_DATA_DIR, else $XDG_DATA_HOME/lanerush, else ~/.local/share/lanerush.
 std::filesystem::path defaultDataDir();
@@ -62,6 +69,11 @@ class PrefsStore {
     std::optional<int32_t> secureInt(std::string_view key) const;
     std::optional<float> secureFloat(std::string_view key) const;
     std::optional<std::string> secureString(std::string_view key) const;
+    /// What SecurePrefs reads: the protected entry, else the plain entry of the same type, but
+    /// only when the key has no protected entry at all (not even one that failed its check)
+    /// and is not one of the secured keys.
+    std::optional<int32_t> secureIntOrPlain(std::string_view key) const;
+    std::optional<std::string> secureStringOrPlain(std::string_view key) const;
 
     /// Erases every entry of both kinds.
     void deleteAll();
@@ -97,21 +109,18 @@ class PlainPrefs {
 };
 
 /// The tamper-resistant store as the game's rules use it, with the plain fallback:
-/// a read of a key without a protected entry returns a plain entry of the same type.
+/// a read of a key without a protected entry returns a plain entry of the same type (see
+/// PrefsStore::secureIntOrPlain for when it does not).
 class SecurePrefs {
   public:
     explicit SecurePrefs(PrefsStore& store) : store_(&store) {}
     void setInt(std::string_view key, int32_t value) { store_->setSecureInt(key, value); }
-    int32_t getInt(std::string_view key) const {
-        if (auto v = store_->secureInt(key)) return *v;
-        return store_->plainInt(key).value_or(0);
-    }
+    int32_t getInt(std::string_view key) const { return store_->secureIntOrPlain(key).value_or(0); }
     void setString(std::string_view key, std::string_view value) {
         store_->setSecureString(key, value);
     }
     std::string getString(std::string_view key) const {
-        if (auto v = store_->secureString(key)) return std::move(*v);
-        return store_->plainString(key).value_or(std::string());
+        return store_->secureStringOrPlain(key).value_or(std::string());
     }
     void setFloat(std::string_view key, float value) { store_->setSecureFloat(key, value); }
 

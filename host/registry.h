@@ -4,6 +4,7 @@
 // `lanerush check`, the state dump and the tests all read that one list.
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -133,12 +134,26 @@ template <class T> class StateFields {
                         },
                         [member](void* s, const nlohmann::json& j) -> bool {
                             auto& v = static_cast<T*>(s)->*member;
+                            // A number outside the field's range is refused: converting it
+                            // would be undefined.
+                            if constexpr (std::is_arithmetic_v<M> && !std::is_same_v<M, bool>) {
+                                if (!j.is_number()) return false;
+                                const double d = j.get<double>();
+                                if (!(d >= static_cast<double>(std::numeric_limits<M>::lowest()) &&
+                                      d <= static_cast<double>(std::numeric_limits<M>::max())))
+                                    return false;
+                            } else if constexpr (std::is_same_v<M, GuardedInt>) {
+                                if (!j.is_number()) return false;
+                                const double d = j.get<double>();
+                                if (!(d >= INT32_MIN && d <= INT32_MAX)) return false;
+                            }
                             try {
                                 if constexpr (std::is_same_v<M, GuardedInt>) v.set(j.get<int32_t>());
                                 else if constexpr (std::is_same_v<M, bool>) {
                                     if (!j.is_boolean()) return false;
                                     v = j.get<bool>();
-                                } else v = j.get<M>();
+                                } else
+                                    v = j.get<M>();
                             } catch (const std::exception&) {
                                 return false;
                             }
@@ -201,6 +216,10 @@ class Registry {
     const std::vector<std::unique_ptr<BehaviourType>>& types() const { return types_; }
     const std::vector<std::unique_ptr<StateType>>& states() const { return states_; }
     const StateType* state(uint32_t id) const;
+    /// Progress keys that the game writes only as protected entries (never plainly): reads
+    /// of them through SecurePrefs take no plain fallback.
+    void addSecuredKey(std::string key) { securedKeys_.push_back(std::move(key)); }
+    const std::vector<std::string>& securedKeys() const { return securedKeys_; }
 
   private:
     template <class T> static bool declaresContacts();
@@ -209,6 +228,7 @@ class Registry {
     std::map<std::string, BehaviourType*, std::less<>> byName_;
     std::vector<std::unique_ptr<StateType>> states_;
     std::map<uint32_t, StateType*> statesById_;
+    std::vector<std::string> securedKeys_;
 };
 
 } // namespace lr

@@ -1,10 +1,12 @@
 #include "host/scene_loader.h"
 
+#include <cmath>
 #include <set>
 #include <sstream>
 
 #include "host/behaviour.h"
 #include "host/game.h"
+#include "host/json_text.h"
 
 namespace lr {
 
@@ -67,6 +69,56 @@ quat readRotation(const json& j) {
     return quat(glm::radians(e));
 }
 
+// The range of values each number of a scene may take (docs/scenes.md lists them). Numbers the
+// game keeps as floats must at least fit one; converting a larger one would be undefined.
+struct Range {
+    double lo, hi;
+    bool whole = false;
+};
+constexpr double kFloatMax = 3.4e38;
+constexpr Range kFloat{-kFloatMax, kFloatMax};
+constexpr Range kWorld{-1e6, 1e6};   // positions and offsets, world or canvas units
+constexpr Range kSize{0, 1e6};       // sizes of sprites, boxes, labels and images
+constexpr Range kUnit{0, 1};         // colour components and volumes
+constexpr Range kScale{-1e4, 1e4};   // a negative scale mirrors
+constexpr Range kDegrees{-1e6, 1e6}; // rotations
+constexpr Range kOrder{-10000, 10000, true};
+constexpr Range kFontSize{1, 1000};
+constexpr Range kCameraSize{0.01, 1e6};
+constexpr Range kGravity{-1000, 1000};
+constexpr Range kGravityScale{-1000, 1000};
+constexpr Range kDamping{0, 1000};
+constexpr Range kMass{0.001, 1e6};
+constexpr Range kFixedStep{0.001, 1};
+
+bool inRange(const json& v, Range r) {
+    if (!v.is_number()) return false;
+    double d = v.get<double>();
+    return d >= r.lo && d <= r.hi && (!r.whole || std::floor(d) == d);
+}
+/// A number, or every number of a list, lies in `r`.
+bool allIn(const json& j, Range r) {
+    if (!j.is_array()) return inRange(j, r);
+    for (auto& v : j)
+        if (!inRange(v, r)) return false;
+    return true;
+}
+/// "from 0 to 1"; "a number from 0.01 to 1000000" with `what`.
+std::string rangeText(Range r) {
+    auto num = [](double d) {
+        std::ostringstream ss;
+        if (std::floor(d) == d && std::fabs(d) < 1e15)
+            ss << static_cast<long long>(d);
+        else
+            ss << d;
+        return ss.str();
+    };
+    return "from " + num(r.lo) + " to " + num(r.hi);
+}
+std::string numberText(Range r) {
+    return std::string(r.whole ? "a whole number " : "a number ") + rangeText(r);
+}
+
 const std::set<std::string> kObjectKeys = {
     "name", "tag", "active", "ui", "position", "rotation", "scale", "sprite", "label", "image",
     "button", "camera", "sound", "body", "box", "boxes", "behaviours", "children", "comment"};
@@ -74,14 +126,21 @@ const std::set<std::string> kObjectKeys = {
 } // namespace
 
 struct SceneLoader::Ctx {
+    struct TemplateUse {
+        std::string target; // the template listed
+        std::string field;  // "type.field" that lists it
+    };
     std::set<std::string> paths;
+    // template name -> the templates its behaviours list (and so may copy)
+    std::map<std::string, std::vector<TemplateUse>> templateUses;
     // object path -> behaviour type names on it (for button checks)
     std::map<std::string, std::vector<std::string>> behavioursAt;
 };
 
 void SceneLoader::error(const std::string& path, const std::string& what) {
-    errors_.push_back(file_ + ": " + (path.empty() ? std::string("scene") : "object \"" + path + "\"") +
-                      ": " + what);
+    errors_.push_back(file_ + ": " +
+                      (path.empty() ? std::string("scene") : "object " + quotedText(path)) + ": " +
+                      what);
 }
 
 std::string SceneLoader::errorText() const {
@@ -102,6 +161,89 @@ void SceneLoader::collectPaths(const json& o, const std::string& path, Ctx& ctx)
                 collectPaths(c, path + "/" + c["name"].get<std::string>(), ctx);
 }
 
+namespace {
+/// "Car" for "@Car" and "@Car/Buzz"; empty for paths outside the templates.
+std::string templateOf(std::string_view path) {
+    if (!path.starts_with("@")) return {};
+    return std::string(path.substr(
+        1, path.find('/') == std::string_view::npos ? std::string_view::npos : path.find('/') - 1));
+}
+} // namespace
+
+void SceneLoader::noteTemplateUse(const std::string& from, const std::string& ref,
+                                  const std::string& field, bool otherOnly, Ctx& ctx) {
+    std::string owner = templateOf(from);
+    if (owner.empty()) return;
+    auto abs = absolutePath(ref, from);
+    if (!abs) return;
+    std::string target = templateOf(*abs);
+    if (target.empty() || (otherOnly && target == owner)) return;
+    ctx.templateUses[owner].push_back({target, field});
+}
+
+void SceneLoader::checkTemplateCycles(Ctx& ctx) {
+    // Templates that list no template, or only templates that do, can never copy themselves:
+    // peel them off; what is left holds every template on a cycle.
+    std::map<std::string, size_t> pending;
+    std::map<std::string, std::vector<std::string>> usedBy;
+    for (auto& [t, uses] : ctx.templateUses)
+        for (auto& u : uses) {
+            ++pending[t];
+            usedBy[u.target].push_back(t);
+        }
+    std::vector<std::string> done;
+    std::set<std::string> left;
+    for (auto& [t, uses] : ctx.templateUses)
+        left.insert(t);
+    for (auto& [t, users] : usedBy)
+        if (!ctx.templateUses.count(t)) done.push_back(t);
+    while (!done.empty()) {
+        std::string t = std::move(done.back());
+        done.pop_back();
+        for (auto& user : usedBy[t])
+            if (--pending[user] == 0) {
+                left.erase(user);
+                done.push_back(user);
+            }
+    }
+    // Each template left that reaches itself is reported with the way back.
+    for (const std::string& start : left) {
+        std::map<std::string, std::pair<std::string, std::string>>
+            cameFrom; // node -> (from, field)
+        std::vector<std::string> queue{start};
+        bool found = false;
+        for (size_t i = 0; i < queue.size() && !found; ++i) {
+            for (auto& u : ctx.templateUses[queue[i]]) {
+                if (cameFrom.count(u.target)) continue;
+                cameFrom[u.target] = {queue[i], u.field};
+                if (u.target == start) {
+                    found = true;
+                    break;
+                }
+                queue.push_back(u.target);
+            }
+        }
+        if (!found) continue;
+        std::vector<std::string> way{"@" + start};
+        std::string field;
+        for (std::string at = cameFrom[start].first;; at = cameFrom[at].first) {
+            way.push_back("@" + at);
+            if (at == start) break;
+        }
+        for (std::string at = start;;) {
+            auto& [prev, f] = cameFrom[at];
+            if (prev == start) field = f;
+            at = prev;
+            if (at == start) break;
+        }
+        std::string text;
+        for (size_t i = way.size(); i-- > 0;)
+            text += way[i] + (i ? " -> " : "");
+        error("@" + start, field + " lists templates that lead back to this one (" + text +
+                               "): every copy would make more copies");
+    }
+}
+
 bool SceneLoader::refExists(const std::string& ref, const std::string& from, Ctx& ctx) const {
     auto abs = absolutePath(ref, from);
     return abs && ctx.paths.count(*abs);
@@ -113,24 +255,14 @@ std::optional<ParsedScene> SceneLoader::parse(std::string_view text, std::string
     warnings_.clear();
     ParsedScene out;
     out.file = file_;
-    try {
-        out.doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        size_t line = 1, col = 1;
-        for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                col = 1;
-            } else {
-                ++col;
-            }
-        }
-        std::string msg = e.what();
-        auto pos = msg.find("syntax error");
-        errors_.push_back(file_ + ":" + std::to_string(line) + ":" + std::to_string(col) +
-                          ": malformed JSON: " + (pos != std::string::npos ? msg.substr(pos) : msg));
+    JsonProblem problem;
+    auto parsedDoc = parseJsonText(text, problem);
+    if (!parsedDoc) {
+        errors_.push_back(file_ + ":" + std::to_string(problem.line) + ":" +
+                          std::to_string(problem.column) + ": malformed JSON: " + problem.what);
         return std::nullopt;
     }
+    out.doc = std::move(*parsedDoc);
     const json& doc = out.doc;
     if (!doc.is_object()) {
         error("", "the file must hold a JSON object");
@@ -139,7 +271,7 @@ std::optional<ParsedScene> SceneLoader::parse(std::string_view text, std::string
     for (auto& [k, v] : doc.items()) {
         (void)v;
         if (k != "name" && k != "objects" && k != "templates" && k != "settings" && k != "comment")
-            error("", "unknown key \"" + k + "\"");
+            error("", "unknown key " + quotedText(k));
     }
     if (!doc.contains("name") || !doc["name"].is_string() || doc["name"].get<std::string>().empty())
         error("", "\"name\" must be a non-empty text");
@@ -150,10 +282,17 @@ std::optional<ParsedScene> SceneLoader::parse(std::string_view text, std::string
         if (!s.is_object()) error("", "\"settings\" must be an object");
         else
             for (auto& [k, v] : s.items()) {
-                if (k == "gravity" && isNumberArray(v, 2, 2)) out.gravity = readVec2(v);
-                else if (k == "fixedStep" && v.is_number() && v.get<float>() > 0)
+                if (k == "gravity" && isNumberArray(v, 2, 2) && !allIn(v, kGravity))
+                    error("", "settings: gravity must hold numbers " + rangeText(kGravity));
+                else if (k == "gravity" && isNumberArray(v, 2, 2))
+                    out.gravity = readVec2(v);
+                else if (k == "fixedStep" && v.is_number() && !inRange(v, kFixedStep))
+                    error("",
+                          "settings: fixedStep must be " + numberText(kFixedStep) + " (seconds)");
+                else if (k == "fixedStep" && v.is_number())
                     out.fixedStep = v.get<float>();
-                else error("", "settings: bad or unknown setting \"" + k + "\"");
+                else
+                    error("", "settings: bad or unknown setting " + quotedText(k));
             }
     }
     Ctx ctx;
@@ -192,6 +331,7 @@ std::optional<ParsedScene> SceneLoader::parse(std::string_view text, std::string
         }
     if (doc.contains("templates") && doc["templates"].is_object())
         for (auto& [k, o] : doc["templates"].items()) checkObject(o, "@" + k, ctx);
+    checkTemplateCycles(ctx);
     if (!errors_.empty()) return std::nullopt;
     return out;
 }
@@ -205,7 +345,7 @@ void SceneLoader::checkObject(const json& o, const std::string& path, Ctx& ctx) 
     if (!o.contains("name") && !isTemplateRoot) error(path, "missing \"name\"");
     for (auto& [k, v] : o.items()) {
         (void)v;
-        if (!kObjectKeys.count(k)) error(path, "unknown key \"" + k + "\"");
+        if (!kObjectKeys.count(k)) error(path, "unknown key " + quotedText(k));
     }
     auto want = [&](const char* key, bool ok, const char* what) {
         if (o.contains(key) && !ok) error(path, std::string("\"") + key + "\" must be " + what);
@@ -221,6 +361,14 @@ void SceneLoader::checkObject(const json& o, const std::string& path, Ctx& ctx) 
          "degrees about z, or [x, y, z] degrees");
     want("scale", o.contains("scale") && (o["scale"].is_number() || isNumberArray(o["scale"], 2, 3)),
          "a number, [x, y] or [x, y, z]");
+    auto within = [&](const char* key, Range r) {
+        if (o.contains(key) && (o[key].is_number() || isNumberArray(o[key], 2, 3)) &&
+            !allIn(o[key], r))
+            error(path, std::string("\"") + key + "\" must hold numbers " + rangeText(r));
+    };
+    within("position", kWorld);
+    within("rotation", kDegrees);
+    within("scale", kScale);
     checkComponents(o, path, ctx);
     if (o.contains("behaviours")) {
         if (!o["behaviours"].is_array()) error(path, "\"behaviours\" must be a list");
@@ -253,18 +401,22 @@ void SceneLoader::checkComponents(const json& o, const std::string& path, Ctx& c
             (void)v;
             bool known = false;
             for (auto* kk : keys) known = known || k == kk;
-            if (!known) error(path, std::string(comp) + ": unknown key \"" + k + "\"");
+            if (!known) error(path, std::string(comp) + ": unknown key " + quotedText(k));
         }
         return true;
     };
-    auto num = [&](const char* comp, const json& c, const char* key) {
+    auto num = [&](const char* comp, const json& c, const char* key, Range r) {
         if (c.contains(key) && !c[key].is_number())
             error(path, std::string(comp) + "." + key + " must be a number");
+        else if (c.contains(key) && !inRange(c[key], r))
+            error(path, std::string(comp) + "." + key + " must be " + numberText(r));
     };
-    auto arr = [&](const char* comp, const json& c, const char* key, size_t a, size_t b) {
+    auto arr = [&](const char* comp, const json& c, const char* key, size_t a, size_t b, Range r) {
         if (c.contains(key) && !isNumberArray(c[key], a, b))
             error(path, std::string(comp) + "." + key + " must be a list of " + std::to_string(a) +
                             (a == b ? "" : " to " + std::to_string(b)) + " numbers");
+        else if (c.contains(key) && !allIn(c[key], r))
+            error(path, std::string(comp) + "." + key + " must hold numbers " + rangeText(r));
     };
     auto str = [&](const char* comp, const json& c, const char* key) {
         if (c.contains(key) && !c[key].is_string()) error(path, std::string(comp) + "." + key + " must be a text");
@@ -274,32 +426,50 @@ void SceneLoader::checkComponents(const json& o, const std::string& path, Ctx& c
     };
     if (o.contains("sprite") && checkKeys("sprite", o["sprite"], {"colour", "picture", "size", "order", "visible", "textureOffset"})) {
         const json& c = o["sprite"];
-        arr("sprite", c, "colour", 3, 4); str("sprite", c, "picture"); arr("sprite", c, "size", 2, 2);
-        num("sprite", c, "order"); boolean("sprite", c, "visible"); arr("sprite", c, "textureOffset", 2, 2);
+        arr("sprite", c, "colour", 3, 4, kUnit);
+        str("sprite", c, "picture");
+        arr("sprite", c, "size", 2, 2, kSize);
+        num("sprite", c, "order", kOrder);
+        boolean("sprite", c, "visible");
+        arr("sprite", c, "textureOffset", 2, 2, kWorld);
     }
     if (o.contains("label") && checkKeys("label", o["label"], {"text", "colour", "fontSize", "size"})) {
         const json& c = o["label"];
-        str("label", c, "text"); arr("label", c, "colour", 3, 4); num("label", c, "fontSize"); arr("label", c, "size", 2, 2);
+        str("label", c, "text");
+        arr("label", c, "colour", 3, 4, kUnit);
+        num("label", c, "fontSize", kFontSize);
+        arr("label", c, "size", 2, 2, kSize);
     }
     if (o.contains("image") && checkKeys("image", o["image"], {"colour", "picture", "size"})) {
         const json& c = o["image"];
-        arr("image", c, "colour", 3, 4); str("image", c, "picture"); arr("image", c, "size", 2, 2);
+        arr("image", c, "colour", 3, 4, kUnit);
+        str("image", c, "picture");
+        arr("image", c, "size", 2, 2, kSize);
     }
     if (o.contains("camera") && checkKeys("camera", o["camera"], {"size", "background"})) {
-        num("camera", o["camera"], "size"); arr("camera", o["camera"], "background", 3, 4);
+        num("camera", o["camera"], "size", kCameraSize);
+        arr("camera", o["camera"], "background", 3, 4, kUnit);
     }
     if (o.contains("sound") && checkKeys("sound", o["sound"], {"clip", "loop", "volume"})) {
-        str("sound", o["sound"], "clip"); boolean("sound", o["sound"], "loop"); num("sound", o["sound"], "volume");
+        str("sound", o["sound"], "clip");
+        boolean("sound", o["sound"], "loop");
+        num("sound", o["sound"], "volume", kUnit);
     }
     if (o.contains("body") && checkKeys("body", o["body"], {"type", "gravityScale", "linearDamping", "mass", "fixedRotation"})) {
         const json& c = o["body"];
         if (c.contains("type") && !(c["type"].is_string() && (c["type"] == "dynamic" || c["type"] == "kinematic" || c["type"] == "static")))
             error(path, "body.type must be \"dynamic\", \"kinematic\" or \"static\"");
-        num("body", c, "gravityScale"); num("body", c, "linearDamping"); num("body", c, "mass"); boolean("body", c, "fixedRotation");
+        num("body", c, "gravityScale", kGravityScale);
+        num("body", c, "linearDamping", kDamping);
+        num("body", c, "mass", kMass);
+        boolean("body", c, "fixedRotation");
     }
     auto checkBox = [&](const json& c) {
         if (!checkKeys("box", c, {"size", "offset", "trigger", "enabled"})) return;
-        arr("box", c, "size", 2, 2); arr("box", c, "offset", 2, 2); boolean("box", c, "trigger"); boolean("box", c, "enabled");
+        arr("box", c, "size", 2, 2, kSize);
+        arr("box", c, "offset", 2, 2, kWorld);
+        boolean("box", c, "trigger");
+        boolean("box", c, "enabled");
     };
     if (o.contains("box")) checkBox(o["box"]);
     if (o.contains("boxes")) {
@@ -323,18 +493,21 @@ void SceneLoader::checkComponents(const json& o, const std::string& path, Ctx& c
                     std::string target = p["target"], type = p["behaviour"], op = p["op"];
                     auto abs = absolutePath(target, path);
                     if (!abs || !ctx.paths.count(*abs)) {
-                        error(path, "button.onPress: no object \"" + target + "\"");
+                        error(path, "button.onPress: no object " + quotedText(target));
                         continue;
                     }
                     const BehaviourType* t = game_.registry().find(type);
                     if (!t) {
-                        error(path, "button.onPress: unknown behaviour \"" + type + "\"");
+                        error(path, "button.onPress: unknown behaviour " + quotedText(type));
                         continue;
                     }
                     auto& on = ctx.behavioursAt[*abs];
                     if (std::find(on.begin(), on.end(), type) == on.end())
-                        error(path, "button.onPress: object \"" + target + "\" has no " + type + " behaviour");
-                    if (!t->operation(op)) error(path, "button.onPress: " + type + " has no operation \"" + op + "\"");
+                        error(path, "button.onPress: object " + quotedText(target) + " has no " +
+                                        type + " behaviour");
+                    if (!t->operation(op))
+                        error(path,
+                              "button.onPress: " + type + " has no operation " + quotedText(op));
                 }
             }
         }
@@ -350,7 +523,7 @@ void SceneLoader::checkBehaviour(const json& b, const std::string& path, size_t 
     std::string type = b["type"];
     const BehaviourType* t = game_.registry().find(type);
     if (!t) {
-        error(path, "unknown behaviour \"" + type + "\"");
+        error(path, "unknown behaviour " + quotedText(type));
         return;
     }
     for (auto& [k, v] : b.items()) {
@@ -361,7 +534,7 @@ void SceneLoader::checkBehaviour(const json& b, const std::string& path, size_t 
         }
         const FieldInfo* f = t->field(k);
         if (!f) {
-            error(path, type + ": unknown field \"" + k + "\"");
+            error(path, type + ": unknown field " + quotedText(k));
             continue;
         }
         bool ok = true;
@@ -369,28 +542,45 @@ void SceneLoader::checkBehaviour(const json& b, const std::string& path, size_t 
         switch (f->kind) {
         case FieldKind::Bool: ok = v.is_boolean(); want = "true or false"; break;
         case FieldKind::Int: ok = v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX; want = "a whole number"; break;
-        case FieldKind::Float: ok = v.is_number(); want = "a number"; break;
+        case FieldKind::Float:
+            ok = inRange(v, kFloat);
+            want = "a number that fits a float";
+            break;
         case FieldKind::String: ok = v.is_string(); want = "a text"; break;
-        case FieldKind::Vec2: ok = isNumberArray(v, 2, 2); want = "[x, y]"; break;
-        case FieldKind::Vec3: ok = isNumberArray(v, 2, 3); want = "[x, y] or [x, y, z]"; break;
-        case FieldKind::Colour: ok = isNumberArray(v, 3, 4); want = "[r, g, b] or [r, g, b, a]"; break;
+        case FieldKind::Vec2:
+            ok = isNumberArray(v, 2, 2) && allIn(v, kFloat);
+            want = "[x, y]";
+            break;
+        case FieldKind::Vec3:
+            ok = isNumberArray(v, 2, 3) && allIn(v, kFloat);
+            want = "[x, y] or [x, y, z]";
+            break;
+        case FieldKind::Colour:
+            ok = isNumberArray(v, 3, 4) && allIn(v, kUnit);
+            want = "[r, g, b] or [r, g, b, a] with components from 0 to 1";
+            break;
         case FieldKind::FloatList:
             ok = v.is_array();
-            for (auto& e : v) ok = ok && e.is_number();
-            want = "a list of numbers";
+            for (auto& e : v)
+                ok = ok && inRange(e, kFloat);
+            want = "a list of numbers that fit a float";
             break;
         case FieldKind::ColourList:
             ok = v.is_array();
-            for (auto& e : v) ok = ok && isNumberArray(e, 3, 4);
-            want = "a list of [r, g, b, a] colours";
+            for (auto& e : v)
+                ok = ok && isNumberArray(e, 3, 4) && allIn(e, kUnit);
+            want = "a list of [r, g, b, a] colours with components from 0 to 1";
             break;
         case FieldKind::Object:
             ok = v.is_null() || v.is_string();
             want = "an object path (or null)";
             if (ok && v.is_string() && !refExists(v.get<std::string>(), path, ctx)) {
-                error(path, type + "." + k + ": no object \"" + v.get<std::string>() + "\"");
+                error(path, type + "." + k + ": no object " + quotedText(v.get<std::string>()));
                 continue;
             }
+            // A field naming another template by "@" may spawn copies of it.
+            if (ok && v.is_string() && v.get<std::string>().starts_with("@"))
+                noteTemplateUse(path, v.get<std::string>(), type + "." + k, true, ctx);
             break;
         case FieldKind::ObjectList:
             ok = v.is_array();
@@ -402,7 +592,10 @@ void SceneLoader::checkBehaviour(const json& b, const std::string& path, size_t 
                         break;
                     }
                     if (!refExists(e.get<std::string>(), path, ctx))
-                        error(path, type + "." + k + ": no object \"" + e.get<std::string>() + "\"");
+                        error(path,
+                              type + "." + k + ": no object " + quotedText(e.get<std::string>()));
+                    else
+                        noteTemplateUse(path, e.get<std::string>(), type + "." + k, false, ctx);
                 }
             break;
         }
@@ -414,8 +607,9 @@ void SceneLoader::checkBehaviour(const json& b, const std::string& path, size_t 
     for (const ListMinimum& m : t->listMinimums) {
         size_t n = b.contains(m.field) && b[m.field].is_array() ? b[m.field].size() : 0;
         if (n < m.count)
-            warnings_.push_back(file_ + ": object \"" + path + "\": " + type + "." + m.field + ": holds " +
-                                std::to_string(n) + " templates; its draws need " + std::to_string(m.count));
+            warnings_.push_back(file_ + ": object " + quotedText(path) + ": " + type + "." +
+                                m.field + ": holds " + std::to_string(n) +
+                                " templates; its draws need " + std::to_string(m.count));
     }
 }
 

@@ -45,6 +45,9 @@ class SceneLoader {
     void checkBehaviour(const nlohmann::json& b, const std::string& path, size_t index, Ctx& ctx);
     void collectPaths(const nlohmann::json& o, const std::string& path, Ctx& ctx);
     bool refExists(const std::string& ref, const std::string& from, Ctx& ctx) const;
+    void noteTemplateUse(const std::string& from, const std::string& ref, const std::string& field,
+                         bool otherOnly, Ctx& ctx);
+    void checkTemplateCycles(Ctx& ctx);
     void error(const std::string& path, const std::string& what);
 
     Game& game_;

@@ -261,6 +261,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "children": [)" +
                      probe("Probe", {0, 0}) + "]}",
                  "Carrier/Probe", kEnterExit},
+        // The area is what moves, after standing still for two seconds; the probe stands still
+        // all along and is never looked at again after its first step.
+        PassCase{"areaMovesOverAStillProbe",
+                 R"({"name": "Area", "position": [-3, 0], "box": {"size": [1, 1], "trigger": true},
+                   "behaviours": [{"type": "Driver", "velocity": [2, 0], "delay": 2}]}, )" +
+                     probe("Probe", {0, 0}),
+                 "Probe", kEnterExit, 8},
         // Turned to 90 degrees: a long thin probe across the lane reaches the area sideways.
         PassCase{"rotatedBox", kArea + R"(, {"name": "Probe", "position": [-3, 2.2], "rotation": 90,
                    "body": {"gravityScale": 0}, "box": {"size": [4, 0.2]},

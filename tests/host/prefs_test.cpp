@@ -1019,3 +1019,41 @@ TEST_F(PrefsTest, AKillAtAnyMomentLeavesACompleteStoreWithEveryDurableValue) {
 
 } // namespace
 } // namespace lr
+
+namespace lr {
+namespace {
+
+TEST_F(PrefsTest, ALinkPlantedAtTheTemporaryFileIsReplacedNotWrittenThrough) {
+    auto store = open();
+    fs::path victim = tmp_.path() / "victim.txt";
+    writeFile(victim, "precious");
+    fs::create_symlink(victim, options().dataDir / "prefs.json.tmp");
+    store->setSecureInt("Highscore", 5);
+    store->flush();
+    EXPECT_EQ(readFile(victim), "precious");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(storeFile())));
+    EXPECT_EQ(storeJson()["secure"].size(), 1u);
+    EXPECT_FALSE(logged("cannot")) << logText();
+}
+
+TEST_F(PrefsTest, ProtectedEntriesThatAreNotTextsAreDroppedAtTheNextWrite) {
+    // What no key can ever open is not kept: a deeply nested value would otherwise be copied
+    // and pretty-printed at every write.
+    std::string nested = std::string(200, '[') + std::string(200, ']');
+    fs::create_directories(options().dataDir);
+    writeFile(storeFile(), R"({"format": 1, "plain": {}, "secure": {"00": )" + nested +
+                               R"(, "11": {"a": {"b": 1}}, "22": "AWnotasealbutatext"}})");
+    auto store = open();
+    EXPECT_TRUE(logged("2 protected entries are not even a text; dropped")) << logText();
+    EXPECT_TRUE(logged("3 protected entries failed their check")) << logText();
+    store->setPlainInt("music1on", 1);
+    store->flush();
+    auto doc = storeJson();
+    EXPECT_EQ(doc["secure"].size(), 1u);
+    EXPECT_EQ(doc["secure"]["22"], "AWnotasealbutatext"); // a text may open with another key
+    EXPECT_LT(readFile(storeFile()).size(), 512u);
+    EXPECT_TRUE(asideFiles(options().dataDir).empty());
+}
+
+} // namespace
+} // namespace lr

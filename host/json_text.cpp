@@ -1,0 +1,163 @@
+#include "host/json_text.h"
+
+#include <vector>
+
+namespace lr {
+
+namespace {
+
+using nlohmann::json;
+
+// Reasons are cut to this length so that one long token cannot flood a message.
+constexpr size_t kMaxReason = 160;
+
+/// Checks a text without building it: counts nesting and keeps the first problem's byte offset.
+struct Validator {
+    size_t maxDepth = kMaxJsonDepth;
+    size_t depth = 0;
+    bool tooDeep = false;
+    size_t errorByte = 0;
+    std::string reason;
+
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(json::number_integer_t) { return true; }
+    bool number_unsigned(json::number_unsigned_t) { return true; }
+    bool number_float(json::number_float_t, const json::string_t&) { return true; }
+    bool string(json::string_t&) { return true; }
+    bool binary(json::binary_t&) { return true; }
+    bool start_object(size_t) { return enter(); }
+    bool key(json::string_t&) { return true; }
+    bool end_object() { return leave(); }
+    bool start_array(size_t) { return enter(); }
+    bool end_array() { return leave(); }
+    bool parse_error(size_t position, const std::string& token,
+                     const nlohmann::detail::exception& ex) {
+        errorByte = position;
+        std::string msg = ex.what();
+        if (ex.id == 406) {
+            // Pointed at the number's first character rather than past its last.
+            errorByte = position >= token.size() ? position - token.size() + 1 : position;
+            // "number overflow parsing '1e309'": a number outside the range of a double.
+            auto q = msg.find('\'');
+            reason = "number out of range: " +
+                     (q == std::string::npos ? msg : msg.substr(q + 1, msg.size() - q - 2));
+        } else if (auto pos = msg.find("syntax error"); pos != std::string::npos) {
+            reason = msg.substr(pos);
+        } else if (auto br = msg.find("] "); br != std::string::npos) {
+            reason = msg.substr(br + 2);
+        } else {
+            reason = msg;
+        }
+        return false;
+    }
+
+    bool enter() {
+        if (++depth > maxDepth) {
+            tooDeep = true;
+            return false;
+        }
+        return true;
+    }
+    bool leave() {
+        --depth;
+        return true;
+    }
+};
+
+/// Byte offset of the bracket that opens nesting level `maxDepth + 1`.
+size_t tooDeepAt(std::string_view text, size_t maxDepth) {
+    size_t depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return i + 1;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return text.size();
+}
+
+void locate(std::string_view text, size_t byte, JsonProblem& problem) {
+    problem.line = 1;
+    problem.column = 1;
+    for (size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++problem.line;
+            problem.column = 1;
+        } else {
+            ++problem.column;
+        }
+    }
+}
+
+// Keeps a reason on one line and short: control characters are shown as spaces.
+std::string oneLine(std::string text) {
+    if (text.size() > kMaxReason) text = text.substr(0, kMaxReason) + "...";
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+    return text;
+}
+
+} // namespace
+
+std::optional<json> parseJsonText(std::string_view text, JsonProblem& problem, size_t maxDepth) {
+    Validator v;
+    v.maxDepth = maxDepth;
+    if (!json::sax_parse(text, &v)) {
+        if (v.tooDeep) {
+            locate(text, tooDeepAt(text, maxDepth), problem);
+            problem.what = "nested deeper than " + std::to_string(maxDepth) + " levels";
+        } else {
+            locate(text, v.errorByte, problem);
+            problem.what = oneLine(v.reason);
+        }
+        return std::nullopt;
+    }
+    try {
+        return json::parse(text);
+    } catch (const json::exception& e) {
+        // Not expected after the check above; reported the same way all the same.
+        problem.what = oneLine(e.what());
+        return std::nullopt;
+    }
+}
+
+std::string quotedText(std::string_view text) {
+    std::string out = "\"";
+    static constexpr char hex[] = "0123456789abcdef";
+    for (char c : text) {
+        auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (u < 0x20 || u == 0x7f) {
+            out += "\\u00";
+            out += hex[u >> 4];
+            out += hex[u & 0xf];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+    return out;
+}
+
+} // namespace lr
