@@ -84,6 +84,10 @@ int runCommandLine(int argc, char** argv) {
     playCmd->add_option("--scenes", sceneDirArgs, "Extra scene folder, searched first");
     playCmd->add_option("--width", play.width, "Window width")->capture_default_str()->check(CLI::Range(100, 8192));
     playCmd->add_option("--height", play.height, "Window height")->capture_default_str()->check(CLI::Range(100, 8192));
+    uint64_t playSeed = 0;
+    auto* playSeedOpt = playCmd->add_option("--seed", playSeed, "Seed of the random generator (default: random; 1 when recording or replaying)");
+    auto* recordOpt = playCmd->add_option("--record", play.recordFile, "Write the session's input to this file as an input script");
+    playCmd->add_option("--replay", play.replayFile, "Show a recorded input script in the window")->excludes(recordOpt);
 
     try {
         app.parse(argc, argv);
@@ -110,6 +114,7 @@ int runCommandLine(int argc, char** argv) {
     if (*behavioursCmd) return listBehaviours(std::cout);
     if (*playCmd) {
         play.sceneDirs = dirs;
+        if (*playSeedOpt) play.seed = playSeed;
         return playWindow(play);
     }
     return 2;
