@@ -74,6 +74,8 @@ int runCommandLine(int argc, char** argv) {
     checkCmd->add_option("--scenes", sceneDirArgs, "Extra scene folder, searched first");
     bool playLevelsFlag = false;
     checkCmd->add_flag("--play", playLevelsFlag, "Play the levels (all 105 by default) with the autopilot and again idle; fails when the autopilot loses one or the idle player wins one");
+    std::string recordFile;
+    checkCmd->add_option("--record", recordFile, "With --play and one level: write the autopilot's input to this file as an input script");
 
     auto* behavioursCmd = app.add_subcommand("behaviours", "List every registered behaviour with its fields and operations");
 
@@ -108,6 +110,13 @@ int runCommandLine(int argc, char** argv) {
         }
         run.sceneDirs = dirs;
         return runHeadless(run, std::cerr);
+    }
+    if (*checkCmd && playLevelsFlag && !recordFile.empty()) {
+        if (checkNames.size() != 1) {
+            std::cerr << "lanerush check: --record takes one level\n";
+            return 2;
+        }
+        return recordLevel(checkNames[0], dirs, recordFile, std::cout, std::cerr);
     }
     if (*checkCmd && playLevelsFlag) return playLevels(checkNames, dirs, std::cout, std::cerr);
     if (*checkCmd) return checkScenes(checkNames, dirs, std::cout, std::cerr);
