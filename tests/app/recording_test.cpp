@@ -5,14 +5,20 @@
 
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include <SDL.h>
+
+#include "app/frame_loop.h"
 #include "app/headless.h"
+#include "app/input_map.h"
 #include "app/recording.h"
+#include "app/render.h"
 #include "app/setup.h"
 #include "host/dump.h"
 #include "host/game.h"
@@ -132,6 +138,127 @@ TEST(Recording, ReplayedInputIsTheRecordedInputInEveryFrame) {
         EXPECT_FALSE(player.apply(*replay, frame + 1)) << c.name;
         EXPECT_EQ(dumpState(*replay)["log"], dumpState(*live)["log"]) << c.name;
     }
+}
+
+/// The window's side of the loop with the window's input map and no window: the test's
+/// SDL events go in at the next display frame, and the session is recorded.
+class MappedFrontend : public LoopFrontend {
+  public:
+    explicit MappedFrontend(Game& game) : map_(game) {
+        view_ = letterbox(game.screenSize(), 540, 960);
+        map_.setView(view_, {540, 960});
+        game.input().setObserver(&recorder);
+    }
+    bool pollEvents() override {
+        for (const SDL_Event& e : events)
+            map_.handle(e);
+        events.clear();
+        return true;
+    }
+    bool paused() const override { return false; }
+    bool inputFor(uint64_t) override {
+        map_.apply();
+        return true;
+    }
+    void afterGameFrame(uint64_t frame) override { recorder.startFrame(frame + 1); }
+    void draw() override {}
+    /// A mouse event at a game screen point.
+    void mouse(uint32_t type, vec2 screen) {
+        vec2 w = view_.toOutput(screen);
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = static_cast<int>(w.x);
+            e.motion.y = static_cast<int>(w.y);
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = static_cast<int>(w.x);
+            e.button.y = static_cast<int>(w.y);
+        }
+        events.push_back(e);
+    }
+    void key(uint32_t type, SDL_Keycode sym) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = sym;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+        events.push_back(e);
+    }
+
+    InputRecorder recorder;
+    std::vector<SDL_Event> events;
+
+  private:
+    InputMapper map_;
+    ScreenView view_;
+};
+
+// A session of a real level through the window's input map at 144 display frames a second:
+// drags of the car, a tap on the HUD's pause button and on Resume, the arrow keys, Escape.
+TEST(Recording, ASessionThroughTheInputMapReplaysHeadlessToTheSameDump) {
+    const std::string dir = std::string(LANERUSH_SOURCE_DIR) + "/tests/scenes/";
+    GameOptions o;
+    o.seed = 1; // the headless runner's default
+    o.memoryPrefs = true;
+    o.sceneDirs = {std::string(LANERUSH_SOURCE_DIR) + "/scenes"};
+    Game game(gameRegistry(), o);
+    std::string error;
+    ASSERT_TRUE(game.loadScene(dir + "recorded_level1.json", &error)) << error;
+    MappedFrontend frontend(game);
+    Log log;
+    constexpr uint64_t kRate = 144;
+    FrameLoop loop(game, frontend, log, kRate); // one tick per display frame
+    auto displayFrames = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            ASSERT_TRUE(loop.displayFrame(1));
+    };
+    displayFrames(30);
+    for (int round = 0; round < 4; ++round) {
+        float x = round % 2 ? 300.0f : 780.0f;
+        frontend.mouse(SDL_MOUSEBUTTONDOWN, {540, 500});
+        displayFrames(3);
+        for (int i = 1; i <= 10; ++i) {
+            frontend.mouse(SDL_MOUSEMOTION, {540 + (x - 540) * static_cast<float>(i) / 10, 500});
+            displayFrames(2);
+        }
+        frontend.mouse(SDL_MOUSEBUTTONUP, {x, 500});
+        frontend.key(SDL_KEYDOWN, SDLK_LEFT);
+        displayFrames(40);
+        frontend.key(SDL_KEYUP, SDLK_LEFT);
+        frontend.key(SDL_KEYDOWN, SDLK_ESCAPE); // the pause control
+        frontend.key(SDL_KEYUP, SDLK_ESCAPE);
+        displayFrames(20);
+        frontend.key(SDL_KEYDOWN, SDLK_ESCAPE); // Resume
+        frontend.key(SDL_KEYUP, SDLK_ESCAPE);
+        displayFrames(20);
+    }
+    displayFrames(200);
+    game.input().setObserver(nullptr);
+    game.prefs().flush();
+    const json live = dumpState(game);
+    const uint64_t frames = loop.gameFrames();
+    ASSERT_EQ(frames, 642u * 60 / kRate);
+
+    const std::string file = (std::filesystem::temp_directory_path() /
+                              ("lanerush-mapped-" + std::to_string(::getpid()) + ".json"))
+                                 .string();
+    std::ofstream(file) << frontend.recorder.text(frames, "test");
+    RunOptions run;
+    run.scene = dir + "recorded_level1.json";
+    run.sceneDirs = o.sceneDirs;
+    run.frames = frames;
+    run.inputFile = file;
+    run.dumpFile = file + ".dump";
+    std::ostringstream err;
+    ASSERT_EQ(runHeadless(run, err), 0) << err.str();
+    json headless = json::parse(std::ifstream(run.dumpFile));
+    std::ifstream recorded(file);
+    std::string text((std::istreambuf_iterator<char>(recorded)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(file);
+    std::filesystem::remove(run.dumpFile);
+    EXPECT_NE(text.find("\"press\""), std::string::npos) << "Escape pressed the pause control";
+    EXPECT_NE(text.find("\"touchMove\""), std::string::npos);
+    EXPECT_EQ(headless, live);
 }
 
 // The autopilot's run of level 1 as the game shipped it, recorded with
