@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <iomanip>
 #include <limits>
 
+#include "app/recording.h"
 #include "app/setup.h"
 #include "core/level_score.h"
 #include "host/game.h"
@@ -459,7 +461,9 @@ PlayResult playLevel(const std::string& level, const std::vector<std::filesystem
     Autopilot pilot(game);
     UIManager* referee = nullptr;
     const std::string scene = game.sceneName();
+    if (options.recorder) game.input().setObserver(options.recorder);
     while (r.frames < options.maxFrames) {
+        if (options.recorder) options.recorder->startFrame(r.frames + 1);
         if (!options.idle) pilot.beforeFrame();
         game.frame(options.dt);
         ++r.frames;
@@ -474,9 +478,33 @@ PlayResult playLevel(const std::string& level, const std::vector<std::filesystem
             break;
         }
     }
+    game.input().setObserver(nullptr);
     r.score = game.shared<UIManagerState>().score.get();
     r.controller = pilot.controllerName();
     return r;
+}
+
+int recordLevel(const std::string& level, const std::vector<std::filesystem::path>& sceneDirs,
+                const std::string& file, std::ostream& out, std::ostream& err) {
+    InputRecorder recorder;
+    AutopilotOptions options;
+    options.recorder = &recorder;
+    PlayResult r = playLevel(level, sceneDirs, options);
+    if (r.frames == 0) {
+        err << "lanerush check: cannot load " << level << "\n";
+        return 2;
+    }
+    std::ofstream f(file, std::ios::binary);
+    f << recorder.text(r.frames, "the autopilot's run of " + level +
+                                     ": replay with `lanerush run " + level + " --frames " +
+                                     std::to_string(r.frames) + " --input FILE`");
+    if (!f) {
+        err << "lanerush check: cannot write " << file << "\n";
+        return 2;
+    }
+    out << level << ": " << (r.won ? "won" : "lost") << ", score " << r.score << ", " << r.frames
+        << " frames, recorded in " << file << "\n";
+    return r.won ? 0 : 1;
 }
 
 int playLevels(const std::vector<std::string>& levels,
@@ -506,9 +534,9 @@ int playLevels(const std::vector<std::string>& levels,
         if (!r.won) ++lost;
         if (i.won) ++idleWins;
         out << r.level << ": autopilot " << (r.won ? "won" : "lost") << ", " << r.stars << " star"
-            << (r.stars == 1 ? "" : "s") << ", score " << r.score << ", " << r.frames
-            << " frames, " << r.controller << "; idle " << (i.won ? "WON" : "lost") << " after "
-            << i.frames << " frames (" << std::fixed << std::setprecision(1)
+            << (r.stars == 1 ? "" : "s") << ", score " << r.score << ", " << r.frames << " frames, "
+            << r.controller << "; idle " << (i.won ? "WON" : "lost") << " after " << i.frames
+            << " frames (" << std::fixed << std::setprecision(1)
             << static_cast<double>(i.frames) * idle.dt << " s), score " << i.score
             << std::defaultfloat << std::endl;
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace lr {
+class InputRecorder;
 
 /// How a played level ended.
 struct PlayResult {
@@ -26,7 +27,9 @@ struct AutopilotOptions {
     uint64_t seed = 1;
     double dt = 1.0 / 60.0;
     uint64_t maxFrames = 60 * 60 * 5; ///< a level still running after this counts as lost
-    bool idle = false; ///< no input at all: a player who never touches the screen
+    bool idle = false;                ///< no input at all: a player who never touches the screen
+    /// Records the run's input, frame by frame, as an input script a replay can play.
+    InputRecorder* recorder = nullptr;
 };
 
 class Game;
@@ -49,6 +52,12 @@ class LevelPilot {
 /// Plays one level (a scene name or file) to its result panel.
 PlayResult playLevel(const std::string& level, const std::vector<std::filesystem::path>& sceneDirs,
                      const AutopilotOptions& options = {});
+
+/// Plays one level with the autopilot and writes its input to `file` as an input script
+/// (`lanerush check --play LEVEL --record FILE`); prints the result line. Returns 0 when the
+/// level was won, 1 when lost, 2 when the scene or the file failed.
+int recordLevel(const std::string& level, const std::vector<std::filesystem::path>& sceneDirs,
+                const std::string& file, std::ostream& out, std::ostream& err);
 
 /// Plays the named levels ("level1" … "level105" when `levels` is empty) twice, by the
 /// autopilot and by an idle player, and prints one line per level with both results. Returns

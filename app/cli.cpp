@@ -74,6 +74,8 @@ int runCommandLine(int argc, char** argv) {
     checkCmd->add_option("--scenes", sceneDirArgs, "Extra scene folder, searched first");
     bool playLevelsFlag = false;
     checkCmd->add_flag("--play", playLevelsFlag, "Play the levels (all 105 by default) with the autopilot and again idle; fails when the autopilot loses one or the idle player wins one");
+    std::string recordFile;
+    checkCmd->add_option("--record", recordFile, "With --play and one level: write the autopilot's input to this file as an input script");
 
     auto* behavioursCmd = app.add_subcommand("behaviours", "List every registered behaviour with its fields and operations");
 
@@ -84,6 +86,10 @@ int runCommandLine(int argc, char** argv) {
     playCmd->add_option("--scenes", sceneDirArgs, "Extra scene folder, searched first");
     playCmd->add_option("--width", play.width, "Window width")->capture_default_str()->check(CLI::Range(100, 8192));
     playCmd->add_option("--height", play.height, "Window height")->capture_default_str()->check(CLI::Range(100, 8192));
+    uint64_t playSeed = 0;
+    auto* playSeedOpt = playCmd->add_option("--seed", playSeed, "Seed of the random generator (default: random; 1 when recording or replaying)");
+    auto* recordOpt = playCmd->add_option("--record", play.recordFile, "Write the session's input to this file as an input script");
+    playCmd->add_option("--replay", play.replayFile, "Show a recorded input script in the window")->excludes(recordOpt);
 
     try {
         app.parse(argc, argv);
@@ -105,11 +111,19 @@ int runCommandLine(int argc, char** argv) {
         run.sceneDirs = dirs;
         return runHeadless(run, std::cerr);
     }
+    if (*checkCmd && playLevelsFlag && !recordFile.empty()) {
+        if (checkNames.size() != 1) {
+            std::cerr << "lanerush check: --record takes one level\n";
+            return 2;
+        }
+        return recordLevel(checkNames[0], dirs, recordFile, std::cout, std::cerr);
+    }
     if (*checkCmd && playLevelsFlag) return playLevels(checkNames, dirs, std::cout, std::cerr);
     if (*checkCmd) return checkScenes(checkNames, dirs, std::cout, std::cerr);
     if (*behavioursCmd) return listBehaviours(std::cout);
     if (*playCmd) {
         play.sceneDirs = dirs;
+        if (*playSeedOpt) play.seed = playSeed;
         return playWindow(play);
     }
     return 2;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 
 namespace lr {
 class Game;
+class Log;
 
 struct PlayOptions {
     std::string scene; ///< empty: the first scene of the build
@@ -18,7 +20,17 @@ struct PlayOptions {
     int width = 540, height = 960;
     bool memoryPrefs = false; ///< keep the stores in a temporary folder (tests)
     bool audio = true;        ///< open the sound device
-    uint64_t frames = 0;      ///< stop after this many frames; 0 plays until the window closes
+    uint64_t frames = 0;      ///< stop after this many game frames; 0 plays until the window closes
+    /// Seed of the game's random generator; without it a random one, or 1 (the headless
+    /// runner's default) when recording or replaying.
+    std::optional<uint64_t> seed;
+    /// Write the session's input to this file as an input script. Recording and replaying
+    /// keep the stores in a fresh temporary folder, as a headless run does, so that a replay
+    /// starts from the same progress.
+    std::string recordFile;
+    /// Play this input script instead of the player's input; the play ends after its last frame.
+    std::string replayFile;
+    bool echoWindowLog = true; ///< the window's own messages to stderr
 };
 /// Opens the window and plays until it is closed. Returns the exit status.
 int playWindow(const PlayOptions& options);
@@ -34,12 +46,25 @@ class PlaySession {
     PlaySession(const PlaySession&) = delete;
     PlaySession& operator=(const PlaySession&) = delete;
 
-    /// One frame of `dt` real seconds: the window's events, the game's frame, drawing and
-    /// sound. False once the window was closed or the game asked to quit.
+    /// One display frame, `dt` real seconds after the last: the window's events, the game
+    /// frames of 1/60 s that fell due (docs/frontend.md), drawing and sound. False once the
+    /// window was closed, the game asked to quit, the frame limit or a replay's end came.
     bool step(double dt);
-    /// Plays until the window closes (or `frames` have run) with the real frame time, at most
-    /// 0.1 s a frame; then writes the stores.
-    void run();
+    /// The same, with the time in ticks of the loop's clock (`ticksPerSecond`).
+    bool displayFrame(uint64_t elapsedTicks);
+    uint64_t ticksPerSecond() const;
+    /// Game frames run so far.
+    uint64_t gameFrames() const;
+    /// True while the game waits for the window to come back (focus lost, minimised).
+    bool paused() const;
+    /// The window's own messages: renderer, stalls, pauses.
+    const Log& windowLog() const;
+    /// Writes the stores and the recording (also done when the session ends); false with a
+    /// message when the recording cannot be written.
+    bool finish(std::string* error);
+    /// Plays until the window closes (or the play ends) on the real clock; then finishes.
+    /// False when the recording could not be written.
+    bool run();
     Game& game();
     /// SDL's id of the window, for events addressed to it.
     uint32_t windowId() const;

@@ -1,5 +1,6 @@
 // The window frontend: an SDL2 window showing the game letterboxed, its input, its sound.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -11,8 +12,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/audio.h"
+#include "app/frame_loop.h"
 #include "app/input_map.h"
 #include "app/play.h"
+#include "app/recording.h"
 #include "app/render.h"
 #include "app/setup.h"
 #include "host/game.h"
@@ -24,9 +27,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kLongestFrame = 0.1; // seconds; a stall never becomes a longer frame
 // Without vsync (or while vsync does not wait: a hidden window) the loop rests to this pace.
 constexpr double kShortestFrame = 1.0 / 240;
+constexpr double kPausedFrame = 1.0 / 20; // while paused, the window only waits for events
 constexpr vec2 kGameScreen{1080, 1920};
 
 /// Every text value of the links configuration, at any depth, is a link the game may open.
@@ -97,29 +100,56 @@ struct SdlVideo {
 
 } // namespace
 
-struct PlaySession::Impl {
+struct PlaySession::Impl : LoopFrontend {
     PlayOptions options;
     SdlVideo video;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     bool vsync = false;
+    Log windowLog; ///< the window's own messages, kept out of the game's debug log
     std::unique_ptr<Game> game;
     std::unique_ptr<DrawCache> cache;
     std::unique_ptr<InputMapper> input;
     std::unique_ptr<Audio> audio;
+    std::unique_ptr<FrameLoop> loop;
+    std::unique_ptr<InputRecorder> recorder;
+    std::unique_ptr<ScriptPlayer> replay;
+    std::string startScene;
+    uint64_t seed = 0;
     ScreenView windowView, outputView;
-    bool closed = false;
-    uint64_t framesRun = 0;
+    bool closed = false, focusLost = false, minimised = false, finished = false;
     std::vector<SDL_GameController*> pads;
 
-    ~Impl() {
+    ~Impl() override {
+        finish(nullptr);
         for (SDL_GameController* p : pads)
             SDL_GameControllerClose(p);
-        if (game) game->prefs().flush();
         audio.reset();
         cache.reset();
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
+    }
+
+    /// Writes the stores, and the recording when there is one. False with a message when
+    /// the recording cannot be written.
+    bool finish(std::string* error) {
+        if (finished || !game) return true;
+        finished = true;
+        game->input().setObserver(nullptr);
+        game->prefs().flush();
+        if (!recorder) return true;
+        std::ofstream out(options.recordFile, std::ios::binary);
+        out << recorder->text(loop->gameFrames(), replayCommand());
+        if (out) return true;
+        std::string what = "cannot write the recording " + options.recordFile;
+        if (error) *error = what;
+        std::cerr << "lanerush play: " << what << "\n";
+        return false;
+    }
+    std::string replayCommand() const {
+        return "lanerush play: replay with `lanerush run " + startScene + " --seed " +
+               std::to_string(seed) + " --frames " + std::to_string(loop->gameFrames()) +
+               " --input " + fs::path(options.recordFile).filename().string() + "`";
     }
 
     bool openWindow(std::string* error) {
@@ -141,12 +171,20 @@ struct PlaySession::Impl {
     }
 
     bool startGame(std::string* error) {
+        bool scripted = !options.recordFile.empty() || !options.replayFile.empty();
+        if (!options.replayFile.empty()) {
+            auto script = readInputScript(options.replayFile, error);
+            if (!script) return false;
+            replay = std::make_unique<ScriptPlayer>(std::move(*script));
+        }
         GameOptions go;
-        go.seed = std::random_device{}();
+        // A recording or a replay is a headless run's game: its default seed, a fresh store.
+        seed = options.seed ? *options.seed : scripted ? 1 : std::random_device{}();
+        go.seed = seed;
         go.screenSize = kGameScreen;
         go.sceneDirs = options.sceneDirs.empty() ? defaultSceneDirs() : options.sceneDirs;
-        go.memoryPrefs = options.memoryPrefs;
-        if (!options.memoryPrefs) go.prefs = prefsOptionsFromEnvironment(options.dataDir);
+        go.memoryPrefs = options.memoryPrefs || scripted;
+        if (!go.memoryPrefs) go.prefs = prefsOptionsFromEnvironment(options.dataDir);
         auto platform = std::make_unique<WindowPlatform>();
         WindowPlatform* desktop = platform.get();
         try {
@@ -158,8 +196,8 @@ struct PlaySession::Impl {
         }
         forgetKeyText(go.prefs);
         desktop->attach(game->log(), allowedLinks(go.sceneDirs));
-        std::string scene = options.scene.empty() ? firstSceneName(go.sceneDirs) : options.scene;
-        return game->loadScene(scene, error);
+        startScene = options.scene.empty() ? firstSceneName(go.sceneDirs) : options.scene;
+        return game->loadScene(startScene, error);
     }
 
     void updateView() {
@@ -175,30 +213,60 @@ struct PlaySession::Impl {
     void handle(const SDL_Event& e) {
         if (e.type == SDL_QUIT) closed = true;
         if (e.type == SDL_WINDOWEVENT) {
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateView();
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input->releaseAll();
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE:
+                closed = true;
+                break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                updateView();
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                focusLost = true;
+                if (!replay) input->releaseAll();
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                focusLost = false;
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
+                minimised = true;
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN:
+                minimised = false;
+                break;
+            default:
+                break;
+            }
         }
         if (e.type == SDL_CONTROLLERDEVICEADDED && video.pads)
             if (SDL_GameController* p = SDL_GameControllerOpen(e.cdevice.which)) pads.push_back(p);
-        input->handle(e);
+        // A replay plays the recorded input only; the player's own goes nowhere.
+        if (!replay) input->handle(e);
     }
 
-    bool step(double dt) {
+    // ---- the loop's frontend ----
+    bool pollEvents() override {
         SDL_Event e;
         while (SDL_PollEvent(&e))
             handle(e);
-        if (closed) return false;
+        return !closed;
+    }
+    bool paused() const override { return focusLost || minimised; }
+    bool inputFor(uint64_t frame) override {
+        if (replay) return replay->apply(*game, frame);
         input->apply();
         for (int taps = input->takeTaps(); taps > 0; --taps)
             audio->cue("click");
-        game->frame(dt);
+        return true;
+    }
+    void afterGameFrame(uint64_t frame) override {
+        audio->update(*game);
+        if (recorder) recorder->startFrame(frame + 1);
+    }
+    void draw() override {
         drawFrame(*game, renderer, *cache, outputView);
         SDL_RenderPresent(renderer);
-        audio->update(*game);
-        ++framesRun;
-        if (options.frames && framesRun >= options.frames) return false;
-        return !game->platform().quitRequested();
     }
 };
 
@@ -208,43 +276,64 @@ PlaySession::~PlaySession() = default;
 std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, std::string* error) {
     auto impl = std::make_unique<Impl>();
     impl->options = options;
+    impl->windowLog.echo = options.echoWindowLog;
     if (!impl->openWindow(error) || !impl->startGame(error)) return nullptr;
     Game& game = *impl->game;
     impl->cache = std::make_unique<DrawCache>(impl->renderer, assetDirs(game.sceneDirs(), "art"));
     impl->input = std::make_unique<InputMapper>(game);
     impl->audio = std::make_unique<Audio>(assetDirs(game.sceneDirs(), "sounds"), options.audio);
+    impl->loop = std::make_unique<FrameLoop>(game, *impl, impl->windowLog,
+                                             SDL_GetPerformanceFrequency(), options.frames);
+    if (!options.recordFile.empty()) {
+        impl->recorder = std::make_unique<InputRecorder>();
+        game.input().setObserver(impl->recorder.get());
+    }
     impl->updateView();
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(impl->renderer, &info);
-    game.log().write(std::string("window: ") + (info.name ? info.name : "?") + " renderer" +
-                     (impl->vsync ? " with vsync" : ", no vsync") +
-                     (impl->audio->isOpen() ? ", sound on" : ", no sound"));
+    impl->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    impl->windowLog.write(std::string("window: ") + (info.name ? info.name : "?") + " renderer" +
+                          (impl->vsync ? " with vsync" : ", no vsync") +
+                          (impl->audio->isOpen() ? ", sound on" : ", no sound") + ", seed " +
+                          std::to_string(impl->seed));
     return std::unique_ptr<PlaySession>(new PlaySession(std::move(impl)));
 }
 
-bool PlaySession::step(double dt) { return impl_->step(dt); }
+bool PlaySession::step(double dt) {
+    const double ticks = static_cast<double>(impl_->loop->pace().ticksPerSecond());
+    return displayFrame(static_cast<uint64_t>(std::llround(std::max(dt, 0.0) * ticks)));
+}
+bool PlaySession::displayFrame(uint64_t elapsedTicks) {
+    return impl_->loop->displayFrame(elapsedTicks);
+}
+uint64_t PlaySession::ticksPerSecond() const { return impl_->loop->pace().ticksPerSecond(); }
+uint64_t PlaySession::gameFrames() const { return impl_->loop->gameFrames(); }
+bool PlaySession::paused() const { return impl_->loop->paused(); }
+const Log& PlaySession::windowLog() const { return impl_->windowLog; }
+bool PlaySession::finish(std::string* error) { return impl_->finish(error); }
 Game& PlaySession::game() { return *impl_->game; }
 uint32_t PlaySession::windowId() const { return SDL_GetWindowID(impl_->window); }
 vec2 PlaySession::windowPointOf(vec2 screenPoint) const {
     return impl_->windowView.toOutput(screenPoint);
 }
 
-void PlaySession::run() {
+bool PlaySession::run() {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     uint64_t last = SDL_GetPerformanceCounter();
-    double dt = 1.0 / 60;
-    while (step(dt)) {
+    uint64_t elapsed = 0;
+    while (displayFrame(elapsed)) {
+        // A hidden window's vsync does not wait, and a paused game has nothing to show: rest.
+        double shortest = impl_->loop->paused() ? kPausedFrame : kShortestFrame;
         uint64_t now = SDL_GetPerformanceCounter();
         double spent = static_cast<double>(now - last) / frequency;
-        if (spent < kShortestFrame) {
-            SDL_Delay(static_cast<uint32_t>((kShortestFrame - spent) * 1000));
+        if (spent < shortest) {
+            SDL_Delay(static_cast<uint32_t>((shortest - spent) * 1000));
             now = SDL_GetPerformanceCounter();
-            spent = static_cast<double>(now - last) / frequency;
         }
+        elapsed = now - last;
         last = now;
-        dt = std::min(spent, kLongestFrame);
     }
-    impl_->game->prefs().flush();
+    return finish(nullptr);
 }
 
 int playWindow(const PlayOptions& options) {
@@ -258,8 +347,7 @@ int playWindow(const PlayOptions& options) {
         std::cerr << "lanerush play: " << error << "\n";
         return 2;
     }
-    session->run();
-    return 0;
+    return session->run() ? 0 : 2;
 }
 
 } // namespace lr

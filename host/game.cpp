@@ -580,10 +580,14 @@ void Game::sendMessage(SceneObject o, std::string_view message) {
 // ---------------------------------------------------------------- buttons and operations
 
 void Game::queueButtonPress(SceneObject b) {
-    if (b) queuedPresses_.emplace_back(b.index(), b.generation());
+    if (!b) return;
+    if (InputObserver* o = input_.observer()) o->pressButton(b.path());
+    queuedPresses_.emplace_back(b.index(), b.generation());
 }
 void Game::queueOperation(SceneObject t, std::string type, std::string op) {
-    if (t) queuedOps_.push_back({t.index(), t.generation(), std::move(type), std::move(op)});
+    if (!t) return;
+    if (InputObserver* o = input_.observer()) o->queueOperation(t.path(), type, op);
+    queuedOps_.push_back({t.index(), t.generation(), std::move(type), std::move(op)});
 }
 
 void Game::pressButton(SceneObject bo) {

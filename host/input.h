@@ -8,6 +8,26 @@
 
 namespace lr {
 
+/// Sees every change a frontend makes to the input, in the order made: a session recorder.
+/// Button presses and queued operations are reported by the game (by object path).
+class InputObserver {
+  public:
+    virtual ~InputObserver() = default;
+    virtual void touchDown(int id, vec2 pos) = 0;
+    virtual void touchMove(int id, vec2 pos) = 0;
+    virtual void touchUp(int id, vec2 pos) = 0;
+    virtual void touchCancel(int id) = 0;
+    virtual void pointerPress(vec2 pos) = 0;
+    virtual void pointerMove(vec2 pos) = 0;
+    virtual void pointerRelease(vec2 pos) = 0;
+    virtual void setAxis(std::string_view name, float value) = 0;
+    virtual void pressKey(std::string_view name) = 0;
+    virtual void releaseKey(std::string_view name) = 0;
+    virtual void pressButton(std::string_view path) = 0;
+    virtual void queueOperation(std::string_view path, std::string_view behaviour,
+                                std::string_view operation) = 0;
+};
+
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 const char* touchPhaseName(TouchPhase p);
 
@@ -50,8 +70,13 @@ class Input {
     /// clears the went-down / went-up flags.
     void endFrame();
     void clear();
+    /// Reports every later change to `observer` (nullptr: to nobody). The observer must
+    /// outlive its use here.
+    void setObserver(InputObserver* observer) { observer_ = observer; }
+    InputObserver* observer() const { return observer_; }
 
   private:
+    InputObserver* observer_ = nullptr;
     std::vector<Touch> touches_;
     bool pointerDown_ = false, pointerHeld_ = false, pointerUp_ = false;
     vec2 pointer_{0, 0};

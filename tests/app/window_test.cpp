@@ -1,18 +1,21 @@
 // The real window, driven by synthetic SDL events: a tap on the sound switch, a drag of the
-// car, a resized window, closing. Needs a display: run under Xvfb with
-//   xvfb-run -a build/lanerush_tests --gtest_filter='Window*'
-// and skips itself where there is none.
+// car, a resized window, closing, a lost focus, a recorded session and its replays. Without a
+// display (no DISPLAY or WAYLAND_DISPLAY) the window opens on SDL's offscreen driver with the
+// software renderer; it skips itself when SDL has no video at all, and in a sanitizer build
+// without a display.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include <SDL.h>
 #include <unistd.h>
 
+#include "app/headless.h"
 #include "app/play.h"
 #include "app/render.h"
 #include "host/dump.h"
@@ -63,21 +66,39 @@ json objectIn(const json& dump, const std::string& path) {
 bool haveDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (wayland && *wayland);
+    if ((x && *x) || (wayland && *wayland)) return true;
+#if defined(__SANITIZE_ADDRESS__)
+    // The leak checker blames the graphics libraries SDL's offscreen driver loads.
+    return false;
+#endif
+    // No display: a window nobody sees, drawn by the software renderer.
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ::setenv("SDL_RENDER_DRIVER", "software", 0);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return true;
 }
 
 class Window : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!haveDisplay()) GTEST_SKIP() << "no display (run under xvfb-run)";
+        if (!haveDisplay()) GTEST_SKIP() << "SDL has no video driver";
         dir_ = fs::temp_directory_path() / ("lanerush-window-" + std::to_string(::getpid()));
         fs::create_directories(dir_);
         std::ofstream(dir_ / "window.json") << windowScene().dump();
+        open(options());
+    }
+    PlayOptions options() const {
         PlayOptions o;
         o.scene = (dir_ / "window.json").string();
         o.sceneDirs = {fs::path(LANERUSH_SOURCE_DIR) / "scenes"};
         o.memoryPrefs = true;
         o.audio = false;
+        o.echoWindowLog = false;
+        return o;
+    }
+    void open(const PlayOptions& o) {
+        session_.reset();
         std::string error;
         session_ = PlaySession::open(o, &error);
         ASSERT_TRUE(session_) << error;
@@ -93,6 +114,21 @@ class Window : public ::testing::Test {
         return open;
     }
     void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+    void windowEvent(uint8_t event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = session_->windowId();
+        e.window.event = event;
+        push(e);
+    }
+    void key(uint32_t type, SDL_Keycode sym) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = session_->windowId();
+        e.key.keysym.sym = sym;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+        push(e);
+    }
     void mouse(uint32_t type, vec2 screen) {
         vec2 w = session_->windowPointOf(screen);
         SDL_Event e{};
@@ -174,8 +210,103 @@ TEST_F(Window, ClosingTheWindowEndsThePlay) {
     EXPECT_FALSE(session_->step(kFrame));
 }
 
+TEST_F(Window, ARecordedSessionReplaysToTheSameState) {
+    PlayOptions o = options();
+    o.recordFile = (dir_ / "session.input.json").string();
+    open(o);
+    const double rates[] = {1.0 / 144, 1.0 / 30, 1.0 / 60, 1.0 / 240, 0.3};
+    int r = 0;
+    auto some = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            ASSERT_TRUE(session_->step(rates[r++ % 5]));
+    };
+    some(5);
+    tap(switchOnScreen());
+    Game& g = session_->game();
+    auto screenOf = [&](float x) {
+        vec3 s = g.worldToScreen({x, 0, 0});
+        return vec2{s.x, s.y};
+    };
+    mouse(SDL_MOUSEBUTTONDOWN, screenOf(0));
+    some(1);
+    for (int i = 1; i <= 8; ++i) {
+        mouse(SDL_MOUSEMOTION, screenOf(-0.3f * static_cast<float>(i)));
+        some(1);
+    }
+    key(SDL_KEYDOWN, SDLK_RIGHT);
+    some(7);
+    key(SDL_KEYDOWN, SDLK_z);
+    key(SDL_KEYUP, SDLK_z);
+    some(1);
+    key(SDL_KEYUP, SDLK_RIGHT);
+    mouse(SDL_MOUSEBUTTONUP, screenOf(-2.4f));
+    some(20);
+    std::string error;
+    ASSERT_TRUE(session_->finish(&error)) << error;
+    const json live = dump();
+    const uint64_t frames = session_->gameFrames();
+    ASSERT_GT(frames, 60u);
+    ASSERT_EQ(live["listenerVolume"], 0.0);                              // the tap went in
+    ASSERT_LT(objectIn(live, "Car")["position"][0].get<float>(), -1.0f); // so did the drag
+
+    RunOptions run;
+    run.scene = o.scene;
+    run.sceneDirs = o.sceneDirs;
+    run.frames = frames;
+    run.inputFile = o.recordFile;
+    run.dumpFile = (dir_ / "replay.dump.json").string();
+    std::ostringstream err;
+    ASSERT_EQ(runHeadless(run, err), 0) << err.str();
+    json headless = json::parse(std::ifstream(run.dumpFile));
+    EXPECT_EQ(headless, live) << "a headless replay of the recording";
+
+    PlayOptions again = options();
+    again.replayFile = o.recordFile;
+    open(again);
+    uint64_t steps = 0;
+    while (session_->step(1.0 / 75) && steps < 10 * frames)
+        ++steps;
+    EXPECT_EQ(session_->gameFrames(), frames);
+    EXPECT_EQ(dump(), live) << "the replay in the window";
+}
+
+TEST_F(Window, ALostFocusPausesTheGameUntilItComesBack) {
+    ASSERT_TRUE(frames(3));
+    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    ASSERT_TRUE(frames(30));
+    EXPECT_TRUE(session_->paused());
+    EXPECT_EQ(session_->gameFrames(), 3u);
+    windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    ASSERT_TRUE(frames(30));
+    EXPECT_EQ(session_->gameFrames(), 3u);
+    windowEvent(SDL_WINDOWEVENT_RESTORED);
+    ASSERT_TRUE(frames(2));
+    EXPECT_FALSE(session_->paused());
+    EXPECT_EQ(session_->gameFrames(), 5u);
+}
+
+TEST_F(Window, AQuitKeepsWhatTheGameStored) {
+    const fs::path data = dir_ / "data";
+    ::setenv("LANERUSH_PREFS_KEY", std::string(64, 'a').c_str(), 1);
+    PlayOptions o = options();
+    o.memoryPrefs = false;
+    o.dataDir = data.string();
+    open(o);
+    ASSERT_TRUE(frames(3));
+    tap(switchOnScreen()); // the sound switch stores its state
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    push(e);
+    EXPECT_FALSE(session_->step(kFrame));
+    session_.reset();
+    ::unsetenv("LANERUSH_PREFS_KEY");
+    json stored = json::parse(std::ifstream(data / "prefs.json"));
+    EXPECT_EQ(stored["plain"]["music1on"], 1);
+}
+
 TEST(WindowStart, OpensAtTheFirstSceneOfTheBuild) {
-    if (!haveDisplay()) GTEST_SKIP() << "no display (run under xvfb-run)";
+    if (!haveDisplay()) GTEST_SKIP() << "SDL has no video driver";
     PlayOptions o;
     o.memoryPrefs = true;
     o.audio = false;
