@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/autopilot.h"
+#include "app/behaviour_reference.h"
 #include "app/check.h"
 #include "app/headless.h"
 #include "app/play.h"
@@ -14,25 +15,6 @@
 namespace lr {
 
 namespace {
-int listBehaviours(std::ostream& out) {
-    const Registry& r = gameRegistry();
-    std::vector<const BehaviourType*> types;
-    for (auto& t : r.types()) types.push_back(t.get());
-    std::sort(types.begin(), types.end(), [](auto* a, auto* b) { return a->name < b->name; });
-    for (auto* t : types) {
-        out << t->name;
-        out << "  fields:";
-        if (t->fields.empty()) out << " none";
-        for (size_t i = 0; i < t->fields.size(); ++i)
-            out << (i ? ", " : " ") << t->fields[i].name << " (" << fieldKindName(t->fields[i].kind) << ")";
-        out << "  operations:";
-        if (t->operations.empty()) out << " none";
-        for (size_t i = 0; i < t->operations.size(); ++i) out << (i ? ", " : " ") << t->operations[i].name;
-        out << "\n";
-    }
-    return 0;
-}
-
 bool parseScreen(const std::string& s, vec2& out) {
     auto x = s.find('x');
     if (x == std::string::npos) return false;
@@ -54,36 +36,57 @@ int runCommandLine(int argc, char** argv) {
 
     RunOptions run;
     std::string screen = "1080x1920";
-    auto* runCmd = app.add_subcommand("run", "Run a scene headless with a fixed frame time and scripted input");
-    runCmd->add_option("scene", run.scene, "Scene name (looked up in scenes/) or path to a scene file")->required();
-    runCmd->add_option("--frames", run.frames, "Number of frames to run")->capture_default_str()->check(CLI::Range(uint64_t(0), uint64_t(100000000)));
-    runCmd->add_option("--dt", run.dt, "Frame time in seconds")->capture_default_str()->check(CLI::Range(0.0, 10.0));
+    auto* runCmd = app.add_subcommand(
+        "run", "Run a scene headless with a fixed frame time and scripted input");
+    runCmd
+        ->add_option("scene", run.scene,
+                     "Scene name (looked up in scenes/) or path to a scene file")
+        ->required();
+    runCmd->add_option("--frames", run.frames, "Number of frames to run")
+        ->capture_default_str()
+        ->check(CLI::Range(uint64_t(0), uint64_t(100000000)));
+    runCmd->add_option("--dt", run.dt, "Frame time in seconds")
+        ->capture_default_str()
+        ->check(CLI::Range(0.0, 10.0));
     runCmd->add_option("--seed", run.seed, "Seed of the random generator")->capture_default_str();
     runCmd->add_option("--input", run.inputFile, "Input script (JSON, see docs/headless.md)");
-    runCmd->add_option("--dump", run.dumpFile, "Write the state dump (JSON) to this file, - for stdout");
-    runCmd->add_option("--data-dir", run.dataDir, "Folder of the preference stores (default: a temporary one)");
+    runCmd->add_option("--dump", run.dumpFile,
+                       "Write the state dump (JSON) to this file, - for stdout");
+    runCmd->add_option("--data-dir", run.dataDir,
+                       "Folder of the preference stores (default: a temporary one)");
     runCmd->add_option("--screen", screen, "Screen size in pixels, WxH")->capture_default_str();
-    runCmd->add_option("--screenshot", run.screenshotFile, "Write a PNG of the last frame (or of the --at frames)");
+    runCmd->add_option("--screenshot", run.screenshotFile,
+                       "Write a PNG of the last frame (or of the --at frames)");
     runCmd->add_option("--at", run.screenshotFrames, "Frames to take screenshots at");
     runCmd->add_option("--scenes", sceneDirArgs, "Extra scene folder, searched first");
     runCmd->add_flag("--log", run.echoLog, "Echo the debug log to stderr");
 
     std::vector<std::string> checkNames;
-    auto* checkCmd = app.add_subcommand("check", "Validate scene files (all of scenes/ by default)");
+    auto* checkCmd =
+        app.add_subcommand("check", "Validate scene files (all of scenes/ by default)");
     checkCmd->add_option("scenes", checkNames, "Scene names or files");
     checkCmd->add_option("--scenes", sceneDirArgs, "Extra scene folder, searched first");
     bool playLevelsFlag = false;
     checkCmd->add_flag("--play", playLevelsFlag, "Play the levels (all 105 by default) with the autopilot and again idle; fails when the autopilot loses one or the idle player wins one");
 
-    auto* behavioursCmd = app.add_subcommand("behaviours", "List every registered behaviour with its fields and operations");
+    auto* behavioursCmd = app.add_subcommand(
+        "behaviours", "List every registered behaviour with its fields and operations");
+    bool markdown = false;
+    behavioursCmd->add_flag("--markdown", markdown,
+                            "Write the behaviour reference (docs/behaviours.md) as Markdown");
 
     PlayOptions play;
     auto* playCmd = app.add_subcommand("play", "Play the game in a window");
-    playCmd->add_option("--scene", play.scene, "Start at this scene instead of the first scene of the build");
+    playCmd->add_option("--scene", play.scene,
+                        "Start at this scene instead of the first scene of the build");
     playCmd->add_option("--data-dir", play.dataDir, "Folder of the preference stores");
     playCmd->add_option("--scenes", sceneDirArgs, "Extra scene folder, searched first");
-    playCmd->add_option("--width", play.width, "Window width")->capture_default_str()->check(CLI::Range(100, 8192));
-    playCmd->add_option("--height", play.height, "Window height")->capture_default_str()->check(CLI::Range(100, 8192));
+    playCmd->add_option("--width", play.width, "Window width")
+        ->capture_default_str()
+        ->check(CLI::Range(100, 8192));
+    playCmd->add_option("--height", play.height, "Window height")
+        ->capture_default_str()
+        ->check(CLI::Range(100, 8192));
 
     try {
         app.parse(argc, argv);
@@ -107,7 +110,13 @@ int runCommandLine(int argc, char** argv) {
     }
     if (*checkCmd && playLevelsFlag) return playLevels(checkNames, dirs, std::cout, std::cerr);
     if (*checkCmd) return checkScenes(checkNames, dirs, std::cout, std::cerr);
-    if (*behavioursCmd) return listBehaviours(std::cout);
+    if (*behavioursCmd) {
+        if (markdown)
+            writeBehaviourReference(gameRegistry(), std::cout);
+        else
+            writeBehaviourList(gameRegistry(), std::cout);
+        return 0;
+    }
     if (*playCmd) {
         play.sceneDirs = dirs;
         return playWindow(play);
