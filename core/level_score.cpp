@@ -127,18 +127,24 @@ void UIManager::keepHighscore(UIManagerState& s) {
     securePrefs().setInt(keys::kHighscore, score);
 }
 
+namespace {
+// A one-letter suffix written as a count and a letter: GCC 12 at -O3 wrongly warns that
+// assigning a short literal to a string may overlap (-Wrestrict), and -Werror makes that fatal.
+void setSuffix(std::string& suffix, char letter) { suffix.assign(1, letter); }
+} // namespace
+
 void UIManager::summarise(UIManagerState& s) {
     const int32_t h = s.Highscore;
     if (h >= kThousandsFrom && h <= kThousandsTo) {
         s.highscore_summerize = static_cast<float>(h / 1000);
-        Mega = "k";
+        setSuffix(Mega, 'k');
     } else if (h >= kMillionsFrom && h <= kMillionsTo) {
         s.highscore_summerize = static_cast<float>(h / 1000000);
-        Mega = "M";
+        setSuffix(Mega, 'M');
     }
     // A score in the millions shows the millions suffix even when the summary stood still.
     const int32_t score = s.score;
-    if (score >= kMillionsFrom && score <= kMillionsTo) Mega = "M";
+    if (score >= kMillionsFrom && score <= kMillionsTo) setSuffix(Mega, 'M');
 }
 
 void UIManager::repairScore(UIManagerState& s) {

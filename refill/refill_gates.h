@@ -41,7 +41,10 @@ template <int Level> struct refillsdState {
     static constexpr const char* stateName = kName.data();
     bool flag = false;
     static void describe(StateFields<refillsdState>& f) {
-        f.field("l" + std::to_string(Level), &refillsdState::flag);
+        // Appended rather than "l" + …: GCC 12 at -O3 wrongly warns (-Wrestrict) on the latter.
+        std::string name = "l";
+        name += std::to_string(Level);
+        f.field(std::move(name), &refillsdState::flag);
     }
 };
 

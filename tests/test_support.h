@@ -1,6 +1,7 @@
 #pragma once
 // A small fixture for behaviour tests: a real game instance, headless, with a fixed frame
 // time, a seeded generator and its stores in a temporary folder.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,13 @@
 #include "host/game.h"
 
 namespace lr::test {
+
+/// A stem and a number ("T3"), appended: GCC 12 at -O3 wrongly warns (-Wrestrict) on
+/// "T" + std::to_string(n), which -Werror makes fatal in a release build.
+inline std::string numbered(std::string stem, int64_t n) {
+    stem += std::to_string(n);
+    return stem;
+}
 
 class GameFixture : public ::testing::Test {
   protected:
@@ -44,7 +52,8 @@ class GameFixture : public ::testing::Test {
     }
     /// Runs `n` frames of `dt` seconds.
     void run(int n = 1, double dt = 1.0 / 60.0) {
-        for (int i = 0; i < n; ++i) game().frame(dt);
+        for (int i = 0; i < n; ++i)
+            game().frame(dt);
     }
     SceneObject obj(const std::string& path) { return game().find(path); }
     template <class T> T* beh(const std::string& path) { return game().find(path).get<T>(); }
