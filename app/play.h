@@ -19,6 +19,7 @@ struct PlayOptions {
     bool memoryPrefs = false; ///< keep the stores in a temporary folder (tests)
     bool audio = true;        ///< open the sound device
     uint64_t frames = 0;      ///< stop after this many frames; 0 plays until the window closes
+    bool echoLog = false;     ///< echo the debug log to stderr
 };
 /// Opens the window and plays until it is closed. Returns the exit status.
 int playWindow(const PlayOptions& options);

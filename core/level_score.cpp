@@ -38,7 +38,9 @@ void UIManager::describe(TypeBuilder<UIManager>& t) {
         .writesShared({"UIManager.score", "UIManager.leadernumber", "UIManager.sa",
                        "UIManager.Highscore", "UIManager.highscore_summerize"})
         .readsKeys({"Highscore"})
-        .writesKeys({"Highscore", "the key in nextlevel", "the key in thislevel"});
+        .writesKeys({"Highscore", "the key in nextlevel", "the key in thislevel"})
+        .namesScene("nextlevel")
+        .namesScene("thislevel");
     t.field("heart", &UIManager::heart, "lives at the start of the level", "lives")
         .field("leadernumber_text", &UIManager::leadernumber_text, "label that shows the lives")
         .field("leadernumber2_text", &UIManager::leadernumber2_text,

@@ -77,6 +77,7 @@ void mainorrestlevel::describe(TypeBuilder<mainorrestlevel>& t) {
     t.about(
         "The buttons of a result panel: the panel pauses play (time scale 0) when it first shows; "
         "its buttons restart the level or go back to the menu. With both pressed the menu wins.");
+    t.namesScene("thislevel");
     t.field("thislevel", &mainorrestlevel::thislevel,
             "scene that the restart button loads (this level)")
         .op("resetlevel_1_100000", &mainorrestlevel::resetlevel_1_100000,
@@ -106,7 +107,8 @@ void levels_controller::describe(TypeBuilder<levels_controller>& t) {
     t.about(
          "A keyboard shortcut for testing: the D key unlocks the level in `nextlevel` (through the "
          "plain store) and goes back to \"main_level\".")
-        .writesKeys({"the key in nextlevel"});
+        .writesKeys({"the key in nextlevel"})
+        .namesScene("nextlevel");
     t.field("nextlevel", &levels_controller::nextlevel,
             "level key (\"level8\") that the D key unlocks");
 }

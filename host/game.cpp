@@ -874,7 +874,12 @@ void Game::endOfFrame() {
         std::string name = std::move(*pendingLoad_);
         pendingLoad_.reset();
         std::string err;
-        if (!loadScene(name, &err)) log_.error("scene load failed: " + err);
+        if (!loadScene(name, &err)) {
+            // The game stays where it was; the first problem is kept for the frontend to show.
+            loadFailure_ = "scene " + name + " cannot be loaded: " + err.substr(0, err.find('\n'));
+            log_.error(loadFailure_);
+            ++loadFailures_;
+        }
     }
 }
 
@@ -921,10 +926,17 @@ std::optional<std::filesystem::path> Game::findScene(std::string_view nameOrPath
         return std::nullopt;
     }
     std::string file = std::string(nameOrPath) + ".json";
-    // The folder of the scene being played first, so a set of scenes can live together.
+    // A scene loaded by path brings its folder along: the scenes beside it are found first.
+    // A scene that came from one of the scene folders does not, so those folders keep their
+    // order (an extra folder given first wins for every load of the run).
     if (!sceneFile_.empty()) {
-        fs::path p = sceneFile_.parent_path() / file;
-        if (fs::is_regular_file(p, ec)) return p;
+        fs::path here = sceneFile_.parent_path();
+        if (here.empty()) here = ".";
+        bool isSceneDir = false;
+        for (const auto& dir : options_.sceneDirs)
+            isSceneDir = isSceneDir || fs::equivalent(here, dir, ec);
+        fs::path p = here / file;
+        if (!isSceneDir && fs::is_regular_file(p, ec)) return p;
     }
     for (const auto& dir : options_.sceneDirs) {
         fs::path p = dir / file;

@@ -99,6 +99,9 @@ struct BehaviourType {
     bool listensZones = false;             // declares zoneEnter or zoneExit
     std::vector<ListMinimum> listMinimums; // declared with TypeBuilder::atLeast
     std::vector<std::string> hooks;        // the hooks the behaviour's class overrides
+    std::vector<std::string> sceneFields; // text fields that name a scene (TypeBuilder::namesScene)
+    std::vector<std::string> pictureFields; // text fields that name a picture (namesPicture)
+    std::vector<std::string> neededFields;  // object fields the rule cannot do without (needs)
     BehaviourDoc doc;
     const FieldInfo* field(std::string_view n) const;
     const OperationInfo* operation(std::string_view n) const;
@@ -176,6 +179,24 @@ template <class T> class TypeBuilder {
     /// itself must still cope with a shorter list: this only lets the scene checks say so.
     TypeBuilder& atLeast(std::string name, size_t count) {
         t_.listMinimums.push_back({std::move(name), count});
+        return *this;
+    }
+    /// The text field `name` holds a scene name (a level key such as "level8"): `lanerush
+    /// check` warns when no scene has that name.
+    TypeBuilder& namesScene(std::string name) {
+        t_.sceneFields.push_back(std::move(name));
+        return *this;
+    }
+    /// The text field `name` holds a picture name (a PNG in art/): `lanerush check` warns when
+    /// there is no such picture.
+    TypeBuilder& namesPicture(std::string name) {
+        t_.pictureFields.push_back(std::move(name));
+        return *this;
+    }
+    /// The object field `name` must be set for the rule to work at all (the rule stops at the
+    /// first one missing): `lanerush check` warns when it is empty.
+    TypeBuilder& needs(std::string name) {
+        t_.neededFields.push_back(std::move(name));
         return *this;
     }
 

@@ -27,6 +27,8 @@ void levels_menu::describe(TypeBuilder<levels_menu>& t) {
         .readsKeys({"level1 … level105"})
         .writesKeys({"level1"});
     for (size_t n = 1; n <= kLevels; ++n)
+        t.needs(menus::numbered("levels", n)).needs(menus::numbered("lo", n));
+    for (size_t n = 1; n <= kLevels; ++n)
         t.fieldAt(
             menus::numbered("levels", n),
             [n](levels_menu& m) -> SceneObject& { return m.levels[n - 1]; },

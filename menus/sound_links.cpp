@@ -22,7 +22,9 @@ void Uimanagerquorvel::describe(TypeBuilder<Uimanagerquorvel>& t) {
          "picture `music1`, or muted with `music2`); each press of its button toggles the mode and "
          "stores it.")
         .readsKeys({"music1on"})
-        .writesKeys({"music1on"});
+        .writesKeys({"music1on"})
+        .namesPicture("music1")
+        .namesPicture("music2");
     t.field("volumeAudio", &Uimanagerquorvel::volumeAudio, "not used by any rule")
         .field("musicaudio", &Uimanagerquorvel::musicaudio, "not used by any rule")
         .field("musicbtn1", &Uimanagerquorvel::musicbtn1,
