@@ -876,7 +876,7 @@ void Game::endOfFrame() {
         std::string err;
         if (!loadScene(name, &err)) {
             // The game stays where it was; the first problem is kept for the frontend to show.
-            loadFailure_ = "scene " + name + " cannot be loaded: " + err.substr(0, err.find('\n'));
+            loadFailure_ = "scene load failed: " + err.substr(0, err.find('\n'));
             log_.error(loadFailure_);
             ++loadFailures_;
         }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -24,6 +25,10 @@ inline std::string numbered(std::string stem, int64_t n) {
 
 class GameFixture : public ::testing::Test {
   protected:
+    /// The test scenes first, then the shipped ones; a test of the shipped scenes alone
+    /// narrows this before its game is made.
+    std::vector<std::string> sceneDirs_{std::string(LANERUSH_SOURCE_DIR) + "/tests/scenes",
+                                        std::string(LANERUSH_SOURCE_DIR) + "/scenes"};
     /// The whole game's registry by default; tests of the host pass their own.
     explicit GameFixture(const Registry* registry = nullptr) : registry_(registry) {}
 
@@ -32,8 +37,7 @@ class GameFixture : public ::testing::Test {
         o.seed = seed;
         o.screenSize = screen;
         o.memoryPrefs = true;
-        o.sceneDirs = {std::string(LANERUSH_SOURCE_DIR) + "/tests/scenes",
-                       std::string(LANERUSH_SOURCE_DIR) + "/scenes"};
+        o.sceneDirs.assign(sceneDirs_.begin(), sceneDirs_.end());
         game_ = std::make_unique<Game>(registry_ ? *registry_ : gameRegistry(), o);
         return *game_;
     }
