@@ -525,6 +525,16 @@ int playLevels(const std::vector<std::string>& levels,
                 err << "lanerush check --play: no scene named \"" << name << "\"\n";
                 return 2;
             }
+            std::string why;
+            if (!g.loadScene(name, &why)) {
+                err << "lanerush check --play: " << why.substr(0, why.find('\n')) << "\n";
+                return 2;
+            }
+            if (!findReferee(g)) {
+                err << "lanerush check --play: \"" << name
+                    << "\" is not a level (no object carries a UIManager)\n";
+                return 2;
+            }
         }
         const AutopilotOptions pilot;
         AutopilotOptions idle;

@@ -8,9 +8,102 @@
 #include "app/render.h"
 #include "app/setup.h"
 #include "host/game.h"
+#include "host/registry.h"
 #include "host/scene_loader.h"
 
 namespace lr {
+
+namespace {
+
+using nlohmann::json;
+
+/// What the game loads and plays but what is very likely a mistake: a picture or a scene that
+/// does not exist, an object a rule cannot do without left empty. Walks a parsed scene.
+class SceneLint {
+  public:
+    SceneLint(Game& game, const std::set<std::string>& pictures, std::string file,
+              std::vector<std::string>& warnings)
+        : game_(game), pictures_(pictures), file_(std::move(file)), warnings_(warnings) {}
+
+    void scene(const json& doc) {
+        if (doc.contains("objects") && doc["objects"].is_array())
+            for (auto& o : doc["objects"])
+                object(o, "");
+        if (doc.contains("templates") && doc["templates"].is_object())
+            for (auto& [name, o] : doc["templates"].items())
+                object(o, "@" + name, true);
+    }
+
+  private:
+    void warn(const std::string& path, const std::string& what) {
+        warnings_.push_back(file_ + ": object \"" + path + "\": " + what);
+    }
+    void object(const json& o, const std::string& parent, bool isTemplateRoot = false) {
+        if (!o.is_object()) return;
+        std::string path = parent;
+        if (!isTemplateRoot) {
+            if (!o.contains("name") || !o["name"].is_string()) return;
+            path = (parent.empty() ? "" : parent + "/") + o["name"].get<std::string>();
+        }
+        for (const char* component : {"sprite", "image"})
+            if (o.contains(component) && o[component].is_object())
+                picture(path, std::string(component) + ".picture",
+                        o[component].value("picture", json()));
+        if (o.contains("behaviours") && o["behaviours"].is_array())
+            for (auto& b : o["behaviours"])
+                behaviour(path, b);
+        if (o.contains("children") && o["children"].is_array())
+            for (auto& c : o["children"])
+                object(c, path);
+    }
+    void picture(const std::string& path, const std::string& field, const json& v) {
+        if (!v.is_string() || v.get<std::string>().empty()) return;
+        if (!pictures_.count(v.get<std::string>()))
+            warn(path, field + ": no picture \"" + v.get<std::string>() +
+                           "\" in art/ (it is drawn as a plain rectangle)");
+    }
+    void behaviour(const std::string& path, const json& b) {
+        if (!b.is_object() || !b.contains("type") || !b["type"].is_string()) return;
+        const BehaviourType* t = game_.registry().find(b["type"].get<std::string>());
+        if (!t) return;
+        for (auto& f : t->pictureFields)
+            if (b.contains(f)) picture(path, t->name + "." + f, b[f]);
+        for (auto& f : t->sceneFields) {
+            if (!b.contains(f) || !b[f].is_string() || b[f].get<std::string>().empty()) continue;
+            const std::string name = b[f].get<std::string>();
+            if (!game_.findScene(name))
+                warn(path, t->name + "." + f + ": no scene named \"" + name + "\"");
+        }
+        size_t empty = 0;
+        std::string first;
+        for (auto& f : t->neededFields) {
+            if (b.contains(f) && b[f].is_string() && !b[f].get<std::string>().empty()) continue;
+            if (empty++ == 0) first = f;
+        }
+        if (empty)
+            warn(path,
+                 t->name + "." + first + ": empty" +
+                     (empty > 1 ? " (and " + std::to_string(empty - 1) + " more fields it needs)"
+                                : "") +
+                     "; the behaviour stops at the first object it needs and is missing");
+    }
+
+    Game& game_;
+    const std::set<std::string>& pictures_;
+    std::string file_;
+    std::vector<std::string>& warnings_;
+};
+
+std::set<std::string> pictureNames(const std::vector<std::filesystem::path>& sceneDirs) {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (auto& dir : assetDirs(sceneDirs, "art"))
+        for (auto& e : std::filesystem::directory_iterator(dir, ec))
+            if (e.path().extension() == ".png") names.insert(e.path().stem().string());
+    return names;
+}
+
+} // namespace
 
 int checkScenes(const std::vector<std::string>& scenes,
                 const std::vector<std::filesystem::path>& sceneDirs, std::ostream& out,
@@ -43,30 +136,37 @@ int checkScenes(const std::vector<std::string>& scenes,
             files.push_back(*f);
         }
     }
-    int problems = 0;
-    const PictureColours pictures(assetDirs(sceneDirs, "art"));
+    const std::set<std::string> pictures = pictureNames(sceneDirs);
+    const PictureColours colours(assetDirs(sceneDirs, "art"));
+    std::vector<std::string> problems, warnings;
     for (auto& f : files) {
         std::ifstream in(f, std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
         SceneLoader loader(game);
-        if (!loader.parse(ss.str(), f.string())) {
-            for (auto& e : loader.errors())
-                out << e << "\n";
-            problems += static_cast<int>(loader.errors().size());
-        }
+        auto parsed = loader.parse(ss.str(), f.string());
+        for (auto& e : loader.errors())
+            problems.push_back(e);
         for (auto& w : loader.warnings())
-            out << w << "\n";
-        problems += static_cast<int>(loader.warnings().size());
+            warnings.push_back(w);
+        if (parsed) SceneLint(game, pictures, f.string(), warnings).scene(parsed->doc);
         const auto scene = nlohmann::json::parse(ss.str(), nullptr, false, true);
-        for (auto& c : contrastProblems(scene, f.string(), pictures)) {
-            out << c << "\n";
-            ++problems;
-        }
+        for (auto& c : contrastProblems(scene, f.string(), colours))
+            problems.push_back(c);
     }
-    out << files.size() << " scene" << (files.size() == 1 ? "" : "s") << " checked, " << problems
-        << " problem" << (problems == 1 ? "" : "s") << "\n";
-    return problems ? 1 : 0;
+    for (auto& p : problems)
+        out << p << "\n";
+    if (!warnings.empty()) {
+        out << "Warnings (the game loads these scenes, but they look like mistakes):\n";
+        for (auto& w : warnings)
+            out << w << "\n";
+    }
+    auto count = [](size_t n, const char* what) {
+        return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+    };
+    out << count(files.size(), "scene") << " checked, " << count(problems.size(), "problem") << ", "
+        << count(warnings.size(), "warning") << "\n";
+    return problems.empty() ? 0 : 1;
 }
 
 } // namespace lr

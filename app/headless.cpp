@@ -309,6 +309,10 @@ int runHeadless(const RunOptions& o, std::ostream& err) {
         if (o.dumpFile == "-") {
             std::cout << out.dump(1) << "\n";
         } else {
+            // Like the screenshots, the dump makes its folder.
+            std::error_code ec;
+            if (auto parent = std::filesystem::path(o.dumpFile).parent_path(); !parent.empty())
+                std::filesystem::create_directories(parent, ec);
             std::ofstream f(o.dumpFile, std::ios::binary);
             if (!f) {
                 err << "lanerush run: cannot write dump " << o.dumpFile << "\n";

@@ -250,9 +250,14 @@ struct DrawCache::Impl {
     std::vector<uint32_t> ui;
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
+    // The notice of drawNotice, rendered again only when its text changes.
+    SDL_Texture* notice = nullptr;
+    std::string noticeText;
+    int noticePixels = 0, noticeW = 0, noticeH = 0;
 
     explicit Impl(SDL_Renderer* r) : renderer(r) {}
     ~Impl() {
+        SDL_DestroyTexture(notice);
         for (auto& [name, t] : pictures)
             SDL_DestroyTexture(t);
         for (auto& [i, t] : labels)
@@ -686,6 +691,37 @@ void drawFrame(Game& game, SDL_Renderer* renderer, DrawCache& cache, const Scree
     drawFlash(c, renderer, view);
     drawUi(game, c, view);
     c.dropStaleLabels(game);
+}
+
+void drawNotice(SDL_Renderer* renderer, DrawCache& cache, const ScreenView& view, const std::string& text) {
+    DrawCache::Impl& c = *cache.impl_;
+    const float width = view.screen.x * view.scale;
+    const int pixels = std::clamp(static_cast<int>(std::lround(width / 30)), 8, kMaxFontPixels);
+    if (c.noticeText != text || c.noticePixels != pixels) {
+        SDL_DestroyTexture(c.notice);
+        c.notice = nullptr;
+        c.noticeText = text;
+        c.noticePixels = pixels;
+        TTF_Font* f = c.font(pixels);
+        SDL_Surface* s = f ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                            static_cast<uint32_t>(width * 0.94f))
+                           : nullptr;
+        if (s) {
+            c.notice = SDL_CreateTextureFromSurface(renderer, s);
+            c.noticeW = s->w;
+            c.noticeH = s->h;
+            SDL_FreeSurface(s);
+        }
+    }
+    const float h = static_cast<float>(c.notice ? c.noticeH : pixels) + width * 0.04f;
+    SDL_FRect band{view.left, view.top, width, h};
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, 140, 20, 20, 230);
+    SDL_RenderFillRectF(renderer, &band);
+    if (!c.notice) return;
+    SDL_FRect at{view.left + (width - static_cast<float>(c.noticeW)) / 2, view.top + width * 0.02f,
+                 static_cast<float>(c.noticeW), static_cast<float>(c.noticeH)};
+    SDL_RenderCopyF(renderer, c.notice, nullptr, &at);
 }
 
 ScreenshotCamera::ScreenshotCamera(Game& game) : game_(game) {

@@ -74,6 +74,7 @@ class DrawCache {
 
   private:
     friend void drawFrame(Game&, SDL_Renderer*, DrawCache&, const ScreenView&);
+    friend void drawNotice(SDL_Renderer*, DrawCache&, const ScreenView&, const std::string&);
     std::unique_ptr<Impl> impl_;
 };
 
@@ -81,6 +82,9 @@ class DrawCache {
 /// world sprites (by draw order, then scene order) through the main camera, then the UI canvas.
 /// Only objects active in the hierarchy are drawn; sprites only while visible.
 void drawFrame(Game& game, SDL_Renderer* renderer, DrawCache& cache, const ScreenView& view);
+/// A one-line notice across the top of the game screen, white on dark red (a scene that
+/// could not be loaded).
+void drawNotice(SDL_Renderer* renderer, DrawCache& cache, const ScreenView& view, const std::string& text);
 
 /// Draws the current frame with SDL's software renderer (no display needed) and writes it as
 /// a PNG of the game's screen size. False with a message when it cannot.

@@ -195,6 +195,7 @@ struct PlaySession::Impl : LoopFrontend {
             return false;
         }
         forgetKeyText(go.prefs);
+        game->log().echo = options.echoLog;
         desktop->attach(game->log(), allowedLinks(go.sceneDirs));
         startScene = options.scene.empty() ? firstSceneName(go.sceneDirs) : options.scene;
         return game->loadScene(startScene, error);
@@ -245,6 +246,18 @@ struct PlaySession::Impl : LoopFrontend {
         if (!replay) input->handle(e);
     }
 
+    // A scene that a rule asked for and that could not be loaded: the game stays where it was;
+    // its first problem goes to stderr and across the top of the window for a few seconds.
+    uint64_t failuresSeen = 0;
+    double noticeLeft = 0;
+    void showLoadFailure(double dt) {
+        noticeLeft -= dt;
+        if (game->loadFailures() == failuresSeen) return;
+        failuresSeen = game->loadFailures();
+        std::cerr << "lanerush play: " << game->loadFailure() << "\n";
+        noticeLeft = 6;
+    }
+
     // ---- the loop's frontend ----
     bool pollEvents() override {
         SDL_Event e;
@@ -262,10 +275,12 @@ struct PlaySession::Impl : LoopFrontend {
     }
     void afterGameFrame(uint64_t frame) override {
         audio->update(*game);
+        showLoadFailure(1.0 / 60.0);
         if (recorder) recorder->startFrame(frame + 1);
     }
     void draw() override {
         drawFrame(*game, renderer, *cache, outputView);
+        if (noticeLeft > 0) drawNotice(renderer, *cache, outputView, game->loadFailure());
         SDL_RenderPresent(renderer);
     }
 };
@@ -341,6 +356,15 @@ int playWindow(const PlayOptions& options) {
     // A bounded run for smoke tests and startup measurements: LANERUSH_PLAY_FRAMES=N.
     if (const char* frames = std::getenv("LANERUSH_PLAY_FRAMES"); frames && *frames)
         o.frames = std::strtoull(frames, nullptr, 10);
+    // Without a display SDL has nowhere to open the window; say so rather than run unseen.
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if ((!display || !*display) && (!wayland || !*wayland) && (!driver || !*driver)) {
+        std::cerr << "lanerush play: no display to open a window on (DISPLAY is not set); "
+                     "lanerush run plays a scene without one\n";
+        return 2;
+    }
     std::string error;
     auto session = PlaySession::open(o, &error);
     if (!session) {

@@ -11,6 +11,15 @@
 namespace lr {
 namespace {
 
+// A one-letter stem and a number, appended: GCC 12 at -O3 wrongly warns (-Wrestrict) on
+// "O" + std::to_string(i).
+std::string numbered(const char* stem, int n) {
+    std::string s = stem;
+    s += std::to_string(n);
+    return s;
+}
+
+
 using nlohmann::json;
 
 // A behaviour that does a little work every frame and keeps one timed sequence waiting.
@@ -45,7 +54,7 @@ std::unique_ptr<Game> makeGame() {
 json scene(int objects) {
     json list = json::array();
     for (int i = 0; i < objects; ++i)
-        list.push_back({{"name", "O" + std::to_string(i)},
+        list.push_back({{"name", numbered("O", i)},
                         {"position", {i % 10, i / 10, 0}},
                         {"sprite", {{"colour", {1, 0, 0, 1}}}},
                         {"behaviours", json::array({{{"type", "Ticker"}, {"step", 0.5}}})}});

@@ -15,6 +15,14 @@
 namespace lr {
 namespace {
 
+// A one-letter stem and a number, appended: GCC 12 at -O3 wrongly warns (-Wrestrict) on
+// "f" + std::to_string(i).
+std::string numbered(const char* stem, int n) {
+    std::string s = stem;
+    s += std::to_string(n);
+    return s;
+}
+
 namespace fs = std::filesystem;
 
 class BenchFolder {
@@ -57,7 +65,7 @@ struct BenchStore {
         for (int i = 0; i < 34; ++i)
             store->setSecureInt("count" + std::to_string(i), i * 7);
         for (int i = 0; i < 33; ++i)
-            store->setSecureFloat("f" + std::to_string(i), 0.5f * i);
+            store->setSecureFloat(numbered("f", i), 0.5f * i);
         for (int i = 0; i < 33; ++i)
             store->setSecureString("unlock" + std::to_string(i), "on");
         store->flush();
@@ -189,7 +197,7 @@ void BM_PrefsFlush200AllChangedTmpfs(benchmark::State& state) {
         for (int i = 0; i < 34; ++i)
             b.store->setSecureInt("count" + std::to_string(i), n);
         for (int i = 0; i < 33; ++i)
-            b.store->setSecureFloat("f" + std::to_string(i), static_cast<float>(n));
+            b.store->setSecureFloat(numbered("f", i), static_cast<float>(n));
         for (int i = 0; i < 33; ++i)
             b.store->setSecureString("unlock" + std::to_string(i), n % 2 ? "on" : "off");
         for (int i = 0; i < 50; ++i)

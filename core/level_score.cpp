@@ -27,28 +27,51 @@ void showInt(SceneObject o, int32_t value) {
 } // namespace
 
 void UIManager::describe(TypeBuilder<UIManager>& t) {
-    t.field("heart", &UIManager::heart)
-        .field("leadernumber_text", &UIManager::leadernumber_text)
-        .field("leadernumber2_text", &UIManager::leadernumber2_text)
-        .field("leadernumber3_text", &UIManager::leadernumber3_text)
-        .field("score_text", &UIManager::score_text)
-        .field("score_text2", &UIManager::score_text2)
-        .field("score_text_over", &UIManager::score_text_over)
-        .field("Highscore_text", &UIManager::Highscore_text)
-        .field("Highscore_over", &UIManager::Highscore_over)
-        .field("Highscore_text_7", &UIManager::Highscore_text_7)
-        .field("gameover", &UIManager::gameover)
-        .field("winner", &UIManager::winner)
-        .field("nextlevel", &UIManager::nextlevel)
-        .field("thislevel", &UIManager::thislevel)
-        .field("Km", &UIManager::Km)
-        .field("Mega", &UIManager::Mega)
-        .field("zzz", &UIManager::zzz)
-        .field("score_textzzzz", &UIManager::score_textzzzz)
-        .field("delayTimer", &UIManager::delayTimer)
-        .field("star1", &UIManager::star1)
-        .field("star2", &UIManager::star2)
-        .field("star3", &UIManager::star3);
+    t.about(
+         "The level's referee, one per level scene: starts the score at 0, the lives at `heart` "
+         "and "
+         "the result state at 6, runs the distance counter, refreshes the labels, keeps the high "
+         "score, and on every frame turns the result state and the score into the win panel with "
+         "one to three stars (101, 10000, 20000 points) or the game-over panel.")
+        .readsShared(
+            {"UIManager.score", "UIManager.leadernumber", "UIManager.sa", "UIManager.Highscore"})
+        .writesShared({"UIManager.score", "UIManager.leadernumber", "UIManager.sa",
+                       "UIManager.Highscore", "UIManager.highscore_summerize"})
+        .readsKeys({"Highscore"})
+        .writesKeys({"Highscore", "the key in nextlevel", "the key in thislevel"})
+        .namesScene("nextlevel")
+        .namesScene("thislevel");
+    t.field("heart", &UIManager::heart, "lives at the start of the level", "lives")
+        .field("leadernumber_text", &UIManager::leadernumber_text, "label that shows the lives")
+        .field("leadernumber2_text", &UIManager::leadernumber2_text,
+               "second label that shows the lives")
+        .field("leadernumber3_text", &UIManager::leadernumber3_text,
+               "third label that shows the lives")
+        .field("score_text", &UIManager::score_text, "label that shows the score")
+        .field("score_text2", &UIManager::score_text2,
+               "label that shows the score; also the score line of both result panels")
+        .field("score_text_over", &UIManager::score_text_over, "label that shows the score")
+        .field("Highscore_text", &UIManager::Highscore_text, "label that shows the high score")
+        .field("Highscore_over", &UIManager::Highscore_over,
+               "label that shows the high score; the summary (12k) while game over is shown")
+        .field("Highscore_text_7", &UIManager::Highscore_text_7,
+               "label that shows the high score; the summary (12k) while a win is shown")
+        .field("gameover", &UIManager::gameover, "the game-over panel, hidden at the start")
+        .field("winner", &UIManager::winner, "the win panel, hidden at the start")
+        .field("nextlevel", &UIManager::nextlevel,
+               "level key (\"level8\") a win unlocks; should name a scene")
+        .field("thislevel", &UIManager::thislevel,
+               "level key of this level, marked unlocked again on a loss")
+        .field("Km", &UIManager::Km, "suffix of the distance label; set to \"Km\" every frame")
+        .field("Mega", &UIManager::Mega,
+               "suffix of the high-score summary until the game sets it to \"k\" or \"M\"")
+        .field("zzz", &UIManager::zzz, "distance shown at the start; grows by 0.1 per step", "Km")
+        .field("score_textzzzz", &UIManager::score_textzzzz,
+               "label that shows the distance (2.5Km)")
+        .field("delayTimer", &UIManager::delayTimer, "time between two distance steps", "seconds")
+        .field("star1", &UIManager::star1, "first star of the win panel, shown from 101 points")
+        .field("star2", &UIManager::star2, "second star, shown from 10000 points")
+        .field("star3", &UIManager::star3, "third star, shown from 20000 points");
 }
 
 void UIManager::begin() {
@@ -106,18 +129,24 @@ void UIManager::keepHighscore(UIManagerState& s) {
     securePrefs().setInt(keys::kHighscore, score);
 }
 
+namespace {
+// A one-letter suffix written as a count and a letter: GCC 12 at -O3 wrongly warns that
+// assigning a short literal to a string may overlap (-Wrestrict), and -Werror makes that fatal.
+void setSuffix(std::string& suffix, char letter) { suffix.assign(1, letter); }
+} // namespace
+
 void UIManager::summarise(UIManagerState& s) {
     const int32_t h = s.Highscore;
     if (h >= kThousandsFrom && h <= kThousandsTo) {
         s.highscore_summerize = static_cast<float>(h / 1000);
-        Mega = "k";
+        setSuffix(Mega, 'k');
     } else if (h >= kMillionsFrom && h <= kMillionsTo) {
         s.highscore_summerize = static_cast<float>(h / 1000000);
-        Mega = "M";
+        setSuffix(Mega, 'M');
     }
     // A score in the millions shows the millions suffix even when the summary stood still.
     const int32_t score = s.score;
-    if (score >= kMillionsFrom && score <= kMillionsTo) Mega = "M";
+    if (score >= kMillionsFrom && score <= kMillionsTo) setSuffix(Mega, 'M');
 }
 
 void UIManager::repairScore(UIManagerState& s) {

@@ -22,7 +22,14 @@ Sequence SplashScreen::loadSequence(float delay) {
 }
 
 void splashmahvi::describe(TypeBuilder<splashmahvi>& t) {
-    t.field("sec", &splashmahvi::sec).field("loadingText", &splashmahvi::loadingText);
+    t.about(
+        "The splash screen: at its first frame with the time scale at 1 it shows \"Loading...\" in "
+        "`loadingText`, pulses the label's alpha once a second and loads \"main_level\" after "
+        "`sec` "
+        "seconds; a touch loads the menu at once.");
+    t.field("sec", &splashmahvi::sec, "wait before the menu loads", "seconds")
+        .field("loadingText", &splashmahvi::loadingText,
+               "label that shows \"Loading...\" and pulses");
 }
 
 void splashmahvi::tick() {
@@ -49,7 +56,12 @@ void splashmahvi::pulseLoading() {
     l->colour.a = static_cast<float>(t <= 1.0 ? t : 2.0 - t);
 }
 
-void changesplash::describe(TypeBuilder<changesplash>& t) { t.field("l", &changesplash::l); }
+void changesplash::describe(TypeBuilder<changesplash>& t) {
+    t.about(
+        "A bare splash: loads \"main_level\" `l` seconds after its first frame with the time scale "
+        "at 1, or at once on a touch; no text.");
+    t.field("l", &changesplash::l, "wait before the menu loads", "seconds");
+}
 
 void changesplash::tick() {
     if (timeScale() != 1) return;
@@ -62,9 +74,15 @@ void changesplash::tick() {
 // ---------------------------------------------------------------- result panel buttons
 
 void mainorrestlevel::describe(TypeBuilder<mainorrestlevel>& t) {
-    t.field("thislevel", &mainorrestlevel::thislevel)
-        .op("resetlevel_1_100000", &mainorrestlevel::resetlevel_1_100000)
-        .op("mainnnlevel2", &mainorrestlevel::mainnnlevel2);
+    t.about(
+        "The buttons of a result panel: the panel pauses play (time scale 0) when it first shows; "
+        "its buttons restart the level or go back to the menu. With both pressed the menu wins.");
+    t.namesScene("thislevel");
+    t.field("thislevel", &mainorrestlevel::thislevel,
+            "scene that the restart button loads (this level)")
+        .op("resetlevel_1_100000", &mainorrestlevel::resetlevel_1_100000,
+            "restart: load the scene in `thislevel`")
+        .op("mainnnlevel2", &mainorrestlevel::mainnnlevel2, "load \"main_level\"");
 }
 
 // The panel shows: play pauses. The time scale stays 0 across the load; the scene loaded
@@ -86,7 +104,13 @@ void mainorrestlevel::tick() {
 // ---------------------------------------------------------------- D key shortcut
 
 void levels_controller::describe(TypeBuilder<levels_controller>& t) {
-    t.field("nextlevel", &levels_controller::nextlevel);
+    t.about(
+         "A keyboard shortcut for testing: the D key unlocks the level in `nextlevel` (through the "
+         "plain store) and goes back to \"main_level\".")
+        .writesKeys({"the key in nextlevel"})
+        .namesScene("nextlevel");
+    t.field("nextlevel", &levels_controller::nextlevel,
+            "level key (\"level8\") that the D key unlocks");
 }
 
 void levels_controller::tick() {

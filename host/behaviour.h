@@ -1,7 +1,10 @@
 #pragma once
 // The base of every behaviour: the hooks the host calls and the few services a rule needs.
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "host/object.h"
 #include "host/recycler.h"
@@ -109,6 +112,27 @@ template <class T> bool Registry::declaresContacts() {
 template <class T> bool Registry::declaresZones() {
     return !std::is_same_v<decltype(&T::zoneEnter), void (Behaviour::*)(SceneObject)> ||
            !std::is_same_v<decltype(&T::zoneExit), void (Behaviour::*)(SceneObject)>;
+}
+
+template <class T> std::vector<std::string> Registry::declaredHooks() {
+    using Plain = void (Behaviour::*)();
+    using WithOther = void (Behaviour::*)(SceneObject);
+    std::vector<std::string> h;
+    auto add = [&h](bool overridden, const char* name) {
+        if (overridden) h.emplace_back(name);
+    };
+    add(!std::is_same_v<decltype(&T::created), Plain>, "created");
+    add(!std::is_same_v<decltype(&T::enabled), Plain>, "enabled");
+    add(!std::is_same_v<decltype(&T::disabled), Plain>, "disabled");
+    add(!std::is_same_v<decltype(&T::begin), Plain>, "begin");
+    add(!std::is_same_v<decltype(&T::tick), Plain>, "tick");
+    add(!std::is_same_v<decltype(&T::lateTick), Plain>, "lateTick");
+    add(!std::is_same_v<decltype(&T::physicsTick), Plain>, "physicsTick");
+    add(!std::is_same_v<decltype(&T::hitBegin), WithOther>, "hitBegin");
+    add(!std::is_same_v<decltype(&T::hitEnd), WithOther>, "hitEnd");
+    add(!std::is_same_v<decltype(&T::zoneEnter), WithOther>, "zoneEnter");
+    add(!std::is_same_v<decltype(&T::zoneExit), WithOther>, "zoneExit");
+    return h;
 }
 
 template <class T> T* SceneObject::get() const {

@@ -899,10 +899,14 @@ void Game::endOfFrame() {
         std::string err;
         // A rule names a scene; only the command line may give a file path. A name that looks
         // like a path would otherwise be looked up against the working folder.
-        if (name.empty() || name.find('/') != std::string::npos || name.ends_with(".json"))
-            log_.error("scene load failed: no scene named " + quotedText(name));
-        else if (!loadScene(name, &err))
-            log_.error("scene load failed: " + err);
+        bool pathLike = name.empty() || name.find('/') != std::string::npos || name.ends_with(".json");
+        if (pathLike) err = "no scene named " + quotedText(name);
+        if (pathLike || !loadScene(name, &err)) {
+            // The game stays where it was; the first problem is kept for the frontend to show.
+            loadFailure_ = "scene load failed: " + err.substr(0, err.find('\n'));
+            log_.error(loadFailure_);
+            ++loadFailures_;
+        }
     }
 }
 
@@ -949,10 +953,17 @@ std::optional<std::filesystem::path> Game::findScene(std::string_view nameOrPath
         return std::nullopt;
     }
     std::string file = std::string(nameOrPath) + ".json";
-    // The folder of the scene being played first, so a set of scenes can live together.
+    // A scene loaded by path brings its folder along: the scenes beside it are found first.
+    // A scene that came from one of the scene folders does not, so those folders keep their
+    // order (an extra folder given first wins for every load of the run).
     if (!sceneFile_.empty()) {
-        fs::path p = sceneFile_.parent_path() / file;
-        if (fs::is_regular_file(p, ec)) return p;
+        fs::path here = sceneFile_.parent_path();
+        if (here.empty()) here = ".";
+        bool isSceneDir = false;
+        for (const auto& dir : options_.sceneDirs)
+            isSceneDir = isSceneDir || fs::equivalent(here, dir, ec);
+        fs::path p = here / file;
+        if (!isSceneDir && fs::is_regular_file(p, ec)) return p;
     }
     for (const auto& dir : options_.sceneDirs) {
         fs::path p = dir / file;

@@ -60,6 +60,10 @@ class Game {
     const std::string& sceneName() const { return sceneName_; }
     /// Finds the file of a scene name in the scene folders (or a path given directly).
     std::optional<std::filesystem::path> findScene(std::string_view nameOrPath) const;
+    /// The latest scene load asked for by a rule that failed (its first problem), and how
+    /// many have failed: the frontend shows it; the game stays in the scene it was in.
+    const std::string& loadFailure() const { return loadFailure_; }
+    uint64_t loadFailures() const { return loadFailures_; }
     /// The scene folders searched by name, in order (frontends find art and sounds beside them).
     const std::vector<std::filesystem::path>& sceneDirs() const { return options_.sceneDirs; }
 
@@ -251,6 +255,8 @@ class Game {
     std::string sceneName_;
     std::filesystem::path sceneFile_;
     std::optional<std::string> pendingLoad_;
+    std::string loadFailure_;
+    uint64_t loadFailures_ = 0;
     float fixedStepSetting_ = 0.02f;
     vec2 gravity_{0, -9.81f};
 };

@@ -25,7 +25,19 @@ namespace lr {
 class Behaviour;
 class Game;
 
-enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Colour, Object, ObjectList, ColourList, FloatList };
+enum class FieldKind {
+    Bool,
+    Int,
+    Float,
+    String,
+    Vec2,
+    Vec3,
+    Colour,
+    Object,
+    ObjectList,
+    ColourList,
+    FloatList
+};
 const char* fieldKindName(FieldKind k);
 
 template <class M> constexpr FieldKind fieldKindOf();
@@ -37,21 +49,38 @@ template <> constexpr FieldKind fieldKindOf<vec2>() { return FieldKind::Vec2; }
 template <> constexpr FieldKind fieldKindOf<vec3>() { return FieldKind::Vec3; }
 template <> constexpr FieldKind fieldKindOf<vec4>() { return FieldKind::Colour; }
 template <> constexpr FieldKind fieldKindOf<SceneObject>() { return FieldKind::Object; }
-template <> constexpr FieldKind fieldKindOf<std::vector<SceneObject>>() { return FieldKind::ObjectList; }
+template <> constexpr FieldKind fieldKindOf<std::vector<SceneObject>>() {
+    return FieldKind::ObjectList;
+}
 template <> constexpr FieldKind fieldKindOf<std::vector<vec4>>() { return FieldKind::ColourList; }
 template <> constexpr FieldKind fieldKindOf<std::vector<float>>() { return FieldKind::FloatList; }
 
-/// One designer field: its name, kind and how to reach it in an instance.
+/// One designer field: its name, kind and how to reach it in an instance, with what it means
+/// to a level designer (the behaviour reference is generated from these words).
 struct FieldInfo {
     std::string name;
     FieldKind kind;
     std::function<void*(Behaviour&)> access;
+    std::string meaning; ///< one phrase: what the field does in the game
+    std::string unit;    ///< "seconds", "world units", "points", …; empty when it has none
 };
 
 /// One public parameterless operation (button target, message receiver).
 struct OperationInfo {
     std::string name;
     std::function<void(Behaviour&)> call;
+    std::string meaning; ///< what pressing a button bound to it does
+};
+
+/// What the behaviour reference says about a behaviour beyond its fields: declared once in
+/// its describe(), beside the fields.
+struct BehaviourDoc {
+    std::string about;                     ///< one or two sentences on what it does in the game
+    std::vector<std::string> tags;         ///< tags of other objects it compares
+    std::vector<std::string> sharedReads;  ///< class-wide fields it reads ("UIManager.score")
+    std::vector<std::string> sharedWrites; ///< class-wide fields it writes
+    std::vector<std::string> keysRead;     ///< stored keys it reads ("Highscore")
+    std::vector<std::string> keysWritten;  ///< stored keys it writes
 };
 
 /// A list field whose rule reads entries up to `count` - 1 (a spawner drawing its template
@@ -67,9 +96,14 @@ struct BehaviourType {
     std::function<std::unique_ptr<Behaviour>(const Behaviour&)> clone;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
-    bool listensContacts = false; // declares hitBegin or hitEnd
-    bool listensZones = false;    // declares zoneEnter or zoneExit
+    bool listensContacts = false;          // declares hitBegin or hitEnd
+    bool listensZones = false;             // declares zoneEnter or zoneExit
     std::vector<ListMinimum> listMinimums; // declared with TypeBuilder::atLeast
+    std::vector<std::string> hooks;        // the hooks the behaviour's class overrides
+    std::vector<std::string> sceneFields; // text fields that name a scene (TypeBuilder::namesScene)
+    std::vector<std::string> pictureFields; // text fields that name a picture (namesPicture)
+    std::vector<std::string> neededFields;  // object fields the rule cannot do without (needs)
+    BehaviourDoc doc;
     const FieldInfo* field(std::string_view n) const;
     const OperationInfo* operation(std::string_view n) const;
 };
@@ -78,30 +112,68 @@ struct BehaviourType {
 template <class T> class TypeBuilder {
   public:
     explicit TypeBuilder(BehaviourType& t) : t_(t) {}
-    template <class M> TypeBuilder& field(std::string name, M T::*member) {
-        t_.fields.push_back({std::move(name), fieldKindOf<M>(), [member](Behaviour& b) -> void* {
-                                 return &(static_cast<T&>(b).*member);
-                             }});
+    /// A designer field by member pointer, with its meaning (and unit, if it has one) for the
+    /// behaviour reference.
+    template <class M>
+    TypeBuilder& field(std::string name, M T::*member, std::string meaning = {},
+                       std::string unit = {}) {
+        t_.fields.push_back(
+            {std::move(name), fieldKindOf<M>(),
+             [member](Behaviour& b) -> void* { return &(static_cast<T&>(b).*member); },
+             std::move(meaning), std::move(unit)});
         return *this;
     }
     /// A field reached through a callable `T& -> M&` rather than a member pointer: numbered
     /// families of fields kept in an array (`levels1` … `levels105` as elements of one array).
-    template <class F> TypeBuilder& fieldAt(std::string name, F access) {
+    /// The reference shows a numbered family with one meaning as one row.
+    template <class F>
+    TypeBuilder& fieldAt(std::string name, F access, std::string meaning = {},
+                         std::string unit = {}) {
         using M = std::remove_cvref_t<decltype(access(std::declval<T&>()))>;
-        t_.fields.push_back({std::move(name), fieldKindOf<M>(), [access](Behaviour& b) -> void* {
-                                 return &access(static_cast<T&>(b));
-                             }});
+        t_.fields.push_back(
+            {std::move(name), fieldKindOf<M>(),
+             [access](Behaviour& b) -> void* { return &access(static_cast<T&>(b)); },
+             std::move(meaning), std::move(unit)});
         return *this;
     }
-    TypeBuilder& op(std::string name, void (T::*fn)()) {
-        t_.operations.push_back(
-            {std::move(name), [fn](Behaviour& b) { (static_cast<T&>(b).*fn)(); }});
+    TypeBuilder& op(std::string name, void (T::*fn)(), std::string meaning = {}) {
+        t_.operations.push_back({std::move(name),
+                                 [fn](Behaviour& b) { (static_cast<T&>(b).*fn)(); },
+                                 std::move(meaning)});
         return *this;
     }
     /// An operation given as any callable taking the behaviour (families use it for page1..page9).
-    template <class F> TypeBuilder& opFn(std::string name, F fn) {
+    template <class F> TypeBuilder& opFn(std::string name, F fn, std::string meaning = {}) {
         t_.operations.push_back(
-            {std::move(name), [fn](Behaviour& b) { fn(static_cast<T&>(b)); }});
+            {std::move(name), [fn](Behaviour& b) { fn(static_cast<T&>(b)); }, std::move(meaning)});
+        return *this;
+    }
+    /// What the behaviour does in the game, in one or two sentences.
+    TypeBuilder& about(std::string text) {
+        t_.doc.about = std::move(text);
+        return *this;
+    }
+    /// Tags of other objects that the behaviour's rules compare.
+    TypeBuilder& tags(std::vector<std::string> names) {
+        append(t_.doc.tags, std::move(names));
+        return *this;
+    }
+    /// Class-wide fields ("UIManager.score") the behaviour reads / writes.
+    TypeBuilder& readsShared(std::vector<std::string> names) {
+        append(t_.doc.sharedReads, std::move(names));
+        return *this;
+    }
+    TypeBuilder& writesShared(std::vector<std::string> names) {
+        append(t_.doc.sharedWrites, std::move(names));
+        return *this;
+    }
+    /// Keys of the preference stores the behaviour reads / writes.
+    TypeBuilder& readsKeys(std::vector<std::string> names) {
+        append(t_.doc.keysRead, std::move(names));
+        return *this;
+    }
+    TypeBuilder& writesKeys(std::vector<std::string> names) {
+        append(t_.doc.keysWritten, std::move(names));
         return *this;
     }
     /// The list field `name` should hold at least `count` entries (see ListMinimum). The rule
@@ -110,13 +182,36 @@ template <class T> class TypeBuilder {
         t_.listMinimums.push_back({std::move(name), count});
         return *this;
     }
+    /// The text field `name` holds a scene name (a level key such as "level8"): `lanerush
+    /// check` warns when no scene has that name.
+    TypeBuilder& namesScene(std::string name) {
+        t_.sceneFields.push_back(std::move(name));
+        return *this;
+    }
+    /// The text field `name` holds a picture name (a PNG in art/): `lanerush check` warns when
+    /// there is no such picture.
+    TypeBuilder& namesPicture(std::string name) {
+        t_.pictureFields.push_back(std::move(name));
+        return *this;
+    }
+    /// The object field `name` must be set for the rule to work at all (the rule stops at the
+    /// first one missing): `lanerush check` warns when it is empty.
+    TypeBuilder& needs(std::string name) {
+        t_.neededFields.push_back(std::move(name));
+        return *this;
+    }
 
   private:
+    static void append(std::vector<std::string>& to, std::vector<std::string> names) {
+        for (auto& n : names)
+            to.push_back(std::move(n));
+    }
     BehaviourType& t_;
 };
 
 /// Class-wide state of a behaviour type, one copy per game instance. A state type declares
-/// `static constexpr const char* stateName` ("UIManager") and `static void describe(StateFields<T>&)`.
+/// `static constexpr const char* stateName` ("UIManager") and `static void
+/// describe(StateFields<T>&)`.
 struct StateField {
     std::string name;
     std::function<nlohmann::json(const void*)> get;
@@ -129,8 +224,10 @@ template <class T> class StateFields {
         out_.push_back({std::move(name),
                         [member](const void* s) -> nlohmann::json {
                             const auto& v = static_cast<const T*>(s)->*member;
-                            if constexpr (std::is_same_v<M, GuardedInt>) return v.get();
-                            else return v;
+                            if constexpr (std::is_same_v<M, GuardedInt>)
+                                return v.get();
+                            else
+                                return v;
                         },
                         [member](void* s, const nlohmann::json& j) -> bool {
                             auto& v = static_cast<T*>(s)->*member;
@@ -148,7 +245,8 @@ template <class T> class StateFields {
                                 if (!(d >= INT32_MIN && d <= INT32_MAX)) return false;
                             }
                             try {
-                                if constexpr (std::is_same_v<M, GuardedInt>) v.set(j.get<int32_t>());
+                                if constexpr (std::is_same_v<M, GuardedInt>)
+                                    v.set(j.get<int32_t>());
                                 else if constexpr (std::is_same_v<M, bool>) {
                                     if (!j.is_boolean()) return false;
                                     v = j.get<bool>();
@@ -175,7 +273,7 @@ template <class T> uint32_t stateTypeId() {
 
 template <class S> std::shared_ptr<void> makeState(Game& game) {
     auto s = std::make_shared<S>();
-    if constexpr (requires(S& x, Game& g) { x.attach(g); }) s->attach(game);
+    if constexpr (requires(S & x, Game & g) { x.attach(g); }) s->attach(game);
     return std::static_pointer_cast<void>(s);
 }
 
@@ -197,6 +295,7 @@ class Registry {
         T::describe(builder);
         t->listensContacts = declaresContacts<T>();
         t->listensZones = declaresZones<T>();
+        t->hooks = declaredHooks<T>();
         byName_[t->name] = t.get();
         types_.push_back(std::move(t));
     }
@@ -224,6 +323,7 @@ class Registry {
   private:
     template <class T> static bool declaresContacts();
     template <class T> static bool declaresZones();
+    template <class T> static std::vector<std::string> declaredHooks();
     std::vector<std::unique_ptr<BehaviourType>> types_;
     std::map<std::string, BehaviourType*, std::less<>> byName_;
     std::vector<std::unique_ptr<StateType>> states_;

@@ -12,12 +12,18 @@ using menus::showOnly;
 // ---------------------------------------------------------------- main_menu_asli
 
 void main_menu_asli::describe(TypeBuilder<main_menu_asli>& t) {
-    t.field("chapter1", &main_menu_asli::chapter1)
-        .field("chapter2", &main_menu_asli::chapter2)
-        .field("main_chapter", &main_menu_asli::main_chapter)
-        .field("panel", &main_menu_asli::panel)
-        .op("chapter1s", &main_menu_asli::chapter1s)
-        .op("chapter2s", &main_menu_asli::chapter2s);
+    t.about(
+        "The main menu's chapter switch: its buttons show the first or the second chapter object "
+        "(and the panel with the first). Sets the time scale to 1 at its start.");
+    t.field("chapter1", &main_menu_asli::chapter1, "the first chapter object")
+        .field("chapter2", &main_menu_asli::chapter2, "the second chapter object")
+        .field("main_chapter", &main_menu_asli::main_chapter,
+               "the chapter object shown at the start (no rule moves it)")
+        .field("panel", &main_menu_asli::panel,
+               "panel shown with the first chapter, hidden with the second")
+        .op("chapter1s", &main_menu_asli::chapter1s, "show `chapter1` and `panel`, hide `chapter2`")
+        .op("chapter2s", &main_menu_asli::chapter2s,
+            "show `chapter2`, hide `chapter1` and `panel`");
 }
 
 void main_menu_asli::begin() {
@@ -43,20 +49,33 @@ void main_menu_asli::tick() {
 // ---------------------------------------------------------------- menu_mainlevel
 
 void menu_mainlevel::describe(TypeBuilder<menu_mainlevel>& t) {
+    t.about("The three level groups of the main menu: a group button shows its group of level "
+            "buttons (and the panel) and hides the group buttons; the back button shows the three "
+            "group buttons again. Its first frame shows the group buttons.");
     for (size_t g = 0; g < kGroups; ++g)
-        t.fieldAt(numbered("levels", g + 1),
-                  [g](menu_mainlevel& m) -> SceneObject& { return m.levels[g]; });
+        t.fieldAt(
+            numbered("levels", g + 1),
+            [g](menu_mainlevel& m) -> SceneObject& { return m.levels[g]; },
+            "group N of level buttons, shown alone by `levelN`");
     for (size_t g = 0; g < kGroups; ++g)
-        t.fieldAt(numbered("btn", g + 1),
-                  [g](menu_mainlevel& m) -> SceneObject& { return m.btn[g]; });
-    t.field("panel", &menu_mainlevel::panel);
+        t.fieldAt(
+            numbered("btn", g + 1), [g](menu_mainlevel& m) -> SceneObject& { return m.btn[g]; },
+            "group button N, shown while no group is open");
+    t.field("panel", &menu_mainlevel::panel, "panel shown while a group is open");
     for (size_t g = 0; g < kGroups; ++g) {
-        t.opFn(numbered("level", g + 1), [g](menu_mainlevel& m) { m.requestGroup(g, true); });
-        t.opFn(numbered("level", g + 1) + "sp",
-               [g](menu_mainlevel& m) { m.requestGroup(g, false); });
+        t.opFn(
+            numbered("level", g + 1), [g](menu_mainlevel& m) { m.requestGroup(g, true); },
+            "open level group " + std::to_string(g + 1));
+        t.opFn(
+            numbered("level", g + 1) + "sp", [g](menu_mainlevel& m) { m.requestGroup(g, false); },
+            "withdraw a pending request to open group " + std::to_string(g + 1));
     }
-    t.opFn("bazgashts", [](menu_mainlevel& m) { m.requestBack(true); });
-    t.opFn("bazgashtsp", [](menu_mainlevel& m) { m.requestBack(false); });
+    t.opFn(
+        "bazgashts", [](menu_mainlevel& m) { m.requestBack(true); },
+        "back: close the group and show the group buttons");
+    t.opFn(
+        "bazgashtsp", [](menu_mainlevel& m) { m.requestBack(false); },
+        "withdraw a pending back request");
 }
 
 void menu_mainlevel::begin() {
@@ -90,10 +109,14 @@ bool menu_mainlevel::showGroupButtons() {
 // ---------------------------------------------------------------- slide
 
 void slide::describe(TypeBuilder<slide>& t) {
-    t.field("zz", &slide::zz);
+    t.about("A page strip that slides left in world space at 1000 units a second to page k "
+            "(stops at x -152, -552, -952, -1352, -1752, -2152), showing page object k + 1 and "
+            "hiding the pages before it while it moves.");
+    t.field("zz", &slide::zz, "not used by any rule");
     for (size_t k = 0; k < kPages + 1; ++k)
-        t.fieldAt(numbered("menusss", k + 1),
-                  [k](slide& s) -> SceneObject& { return s.menusss[k]; });
+        t.fieldAt(
+            numbered("menusss", k + 1), [k](slide& s) -> SceneObject& { return s.menusss[k]; },
+            "page object N; one is shown at a time");
     describePages(t);
 }
 
@@ -112,10 +135,15 @@ bool slide::showPageAfter(size_t k) {
 // ---------------------------------------------------------------- slidechap
 
 void slidechap::describe(TypeBuilder<slidechap>& t) {
-    t.field("zz", &slidechap::zz);
+    t.about(
+        "A chapter strip that steps its local x by `zz` every frame toward page k (x -149, -550, "
+        "-963, -1815, -2357, -2950) and stops once it reaches it.");
+    t.field("zz", &slidechap::zz, "step added to the local x every frame (negative moves left)",
+            "units per frame");
     for (size_t k = 0; k < kPages + 1; ++k)
-        t.fieldAt(numbered("menusss", k + 1),
-                  [k](slidechap& s) -> SceneObject& { return s.menusss[k]; });
+        t.fieldAt(
+            numbered("menusss", k + 1), [k](slidechap& s) -> SceneObject& { return s.menusss[k]; },
+            "not used by any rule");
     describePages(t);
 }
 
@@ -127,13 +155,18 @@ void slidechap::tick() {
 // ---------------------------------------------------------------- slideper
 
 void slideper::describe(TypeBuilder<slideper>& t) {
-    t.field("zz", &slideper::zz);
+    t.about("A nudge slider: `page1` moves the object left and `page2` right by one frame's worth "
+            "(1000 x `zz` x frame time) per press.");
+    t.field("zz", &slideper::zz, "speed factor of a nudge");
     for (size_t k = 0; k < 2; ++k)
-        t.fieldAt(numbered("menusss", k + 1),
-                  [k](slideper& s) -> SceneObject& { return s.menusss[k]; });
+        t.fieldAt(
+            numbered("menusss", k + 1), [k](slideper& s) -> SceneObject& { return s.menusss[k]; },
+            "not used by any rule");
     describePages(t);
-    t.opFn("stoppage1", [](slideper& s) { s.stoppage(1); });
-    t.opFn("stoppage2", [](slideper& s) { s.stoppage(2); });
+    t.opFn(
+        "stoppage1", [](slideper& s) { s.stoppage(1); }, "withdraw a pending `page1`");
+    t.opFn(
+        "stoppage2", [](slideper& s) { s.stoppage(2); }, "withdraw a pending `page2`");
 }
 
 void slideper::tick() {
@@ -147,7 +180,9 @@ void slideper::tick() {
 // ---------------------------------------------------------------- slidepp
 
 void slidepp::describe(TypeBuilder<slidepp>& t) {
-    t.field("zz", &slidepp::zz);
+    t.about("A page strip that slides left in local space at 1000 units a second to page k and "
+            "stops on the first frame at or past its place.");
+    t.field("zz", &slidepp::zz, "not used by any rule");
     describePages(t);
 }
 
@@ -163,10 +198,12 @@ void slidepp::tick() {
 // ---------------------------------------------------------------- slideppb
 
 void slideppb::describe(TypeBuilder<slideppb>& t) {
-    t.field("zz", &slideppb::zz)
-        .field("start", &slideppb::start)
-        .field("end", &slideppb::end)
-        .field("u", &slideppb::u);
+    t.about("A page strip whose first page moves between the positions of `start` and `end` at the "
+            "rate `zz` x `u`; pages 2 to 6 slide left in world space at 1000 units a second.");
+    t.field("zz", &slideppb::zz, "rate of the first page's move, times `u`")
+        .field("start", &slideppb::start, "object whose position the first page's move starts from")
+        .field("end", &slideppb::end, "object whose position the first page's move goes to")
+        .field("u", &slideppb::u, "second factor of the first page's rate");
     describePages(t);
 }
 
@@ -191,7 +228,10 @@ bool slideppb::placeBetweenEnds() {
 // ---------------------------------------------------------------- slideup
 
 void slideup::describe(TypeBuilder<slideup>& t) {
-    t.field("zz", &slideup::zz).field("s", &slideup::s);
+    t.about("A panel that rises (`page1`, while down) or sinks (`page2`, while up) by `zz` a frame "
+            "between local y 0 and 650; pages 3 to 6 step its x as `slidechap` does.");
+    t.field("zz", &slideup::zz, "step per frame", "units per frame")
+        .field("s", &slideup::s, "0: the panel starts down; 1: up");
     describePages(t);
 }
 

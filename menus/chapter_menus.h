@@ -68,7 +68,9 @@ template <class Self> class PageSlider : public Behaviour {
     void raisePage(size_t k) { pageFlags[k - 1] = true; }
     static void describePages(TypeBuilder<Self>& t) {
         for (size_t k = 1; k <= kFlags; ++k)
-            t.opFn(menus::numbered("page", k), [k](Self& s) { s.raisePage(k); });
+            t.opFn(
+                menus::numbered("page", k), [k](Self& s) { s.raisePage(k); },
+                "go to page " + std::to_string(k) + " (see above; pages past 6 move nothing)");
     }
 
   protected:

@@ -18,12 +18,25 @@ void LevelButtonPress::operator()() const {
 }
 
 void levels_menu::describe(TypeBuilder<levels_menu>& t) {
+    t.about(
+         "The level board: at its start it unlocks level 1, hides the lock overlay of every "
+         "unlocked level and gives each level button a press that loads that level's scene while "
+         "the level is unlocked. Every button and overlay must be set: a missing overlay of an "
+         "unlocked level stops the start before any button works, and a missing button leaves it "
+         "and every later one dead.")
+        .readsKeys({"level1 … level105"})
+        .writesKeys({"level1"});
     for (size_t n = 1; n <= kLevels; ++n)
-        t.fieldAt(menus::numbered("levels", n),
-                  [n](levels_menu& m) -> SceneObject& { return m.levels[n - 1]; });
+        t.needs(menus::numbered("levels", n)).needs(menus::numbered("lo", n));
     for (size_t n = 1; n <= kLevels; ++n)
-        t.fieldAt(menus::numbered("lo", n),
-                  [n](levels_menu& m) -> SceneObject& { return m.lo[n - 1]; });
+        t.fieldAt(
+            menus::numbered("levels", n),
+            [n](levels_menu& m) -> SceneObject& { return m.levels[n - 1]; },
+            "button of level N (an object with a button)");
+    for (size_t n = 1; n <= kLevels; ++n)
+        t.fieldAt(
+            menus::numbered("lo", n), [n](levels_menu& m) -> SceneObject& { return m.lo[n - 1]; },
+            "lock overlay of level N, hidden once the level is unlocked");
 }
 
 void levels_menu::begin() {

@@ -26,14 +26,24 @@ template <class Self> class PausePanel : public Behaviour {
 
     static void describe(TypeBuilder<Self>& t) {
         // Fields of the base are named through Self so each member registers as its own type.
-        t.template field<SceneObject>("pausebtn", &Self::pausebtn)
-            .template field<SceneObject>("Playbtn", &Self::Playbtn);
-        if constexpr (Self::kWithTexts) t.template field<SceneObject>("texts", &Self::texts);
-        t.template field<SceneObject>("panel", &Self::panel)
-            .op("pause", &Self::pause)
-            .op("pause2", &Self::pause2)
-            .op("play", &Self::play)
-            .op("play2", &Self::play2);
+        t.about(std::string("A pause panel: `pause` shows the play button and the panel") +
+                (Self::kWithTexts ? " and the texts (and sets `menu3.lss`)" : "") +
+                ", `play` the pause button again" +
+                (Self::kSetsTimeScale ? "; pausing sets the time scale to 0 and playing to 1."
+                                      : "; the time scale is only set to 1 at its start.") +
+                " Its first frame shows the playing look.");
+        if constexpr (Self::kWithTexts) t.writesShared({"menu3.lss"});
+        t.template field<SceneObject>("pausebtn", &Self::pausebtn,
+                                      "pause button, shown while playing")
+            .template field<SceneObject>("Playbtn", &Self::Playbtn,
+                                         "play button, shown while paused");
+        if constexpr (Self::kWithTexts)
+            t.template field<SceneObject>("texts", &Self::texts, "texts shown while paused");
+        t.template field<SceneObject>("panel", &Self::panel, "panel shown while paused")
+            .op("pause", &Self::pause, "pause at the next frame")
+            .op("pause2", &Self::pause2, "withdraw a pending pause")
+            .op("play", &Self::play, "resume at the next frame")
+            .op("play2", &Self::play2, "withdraw a pending resume");
     }
 
     void begin() override {
@@ -110,7 +120,13 @@ class scaletime : public Behaviour {
     void menuss() { shared<scaletimeState>().menus = true; }
     void Stopmenus() { shared<scaletimeState>().menus = false; }
     static void describe(TypeBuilder<scaletime>& t) {
-        t.op("menuss", &scaletime::menuss).op("Stopmenus", &scaletime::Stopmenus);
+        t.about(
+             "Holds the time scale at 0 (`scaletime.menus` true) or 1 on every frame; clears the "
+             "flag at its start.")
+            .readsShared({"scaletime.menus"})
+            .writesShared({"scaletime.menus"});
+        t.op("menuss", &scaletime::menuss, "hold the time scale at 0")
+            .op("Stopmenus", &scaletime::Stopmenus, "hold the time scale at 1");
     }
     void begin() override { shared<scaletimeState>().menus = false; }
     void tick() override { setTimeScale(shared<scaletimeState>().menus ? 0.0f : 1.0f); }
@@ -119,7 +135,10 @@ class scaletime : public Behaviour {
 /// Holds the time scale at 0 while its object is active.
 class timescalestop : public Behaviour {
   public:
-    static void describe(TypeBuilder<timescalestop>&) {}
+    static void describe(TypeBuilder<timescalestop>& t) {
+        t.about("Holds the time scale at 0 on every frame while its object is active (a panel that "
+                "pauses play while shown).");
+    }
     void tick() override { setTimeScale(0); }
 };
 
@@ -127,7 +146,13 @@ class timescalestop : public Behaviour {
 class menutools : public Behaviour {
   public:
     void menu2() { resetRequested = true; }
-    static void describe(TypeBuilder<menutools>& t) { t.op("menu2", &menutools::menu2); }
+    static void describe(TypeBuilder<menutools>& t) {
+        t.about(
+             "The erase button: the frame after `menu2`, every stored preference of both stores is "
+             "deleted.")
+            .writesKeys({"every key"});
+        t.op("menu2", &menutools::menu2, "erase every stored preference at the next frame");
+    }
     void tick() override;
 
   private:

@@ -17,12 +17,23 @@ constexpr const char* kMainMenuScene = "main_level";
 // ---------------------------------------------------------------- Uimanagerquorvel
 
 void Uimanagerquorvel::describe(TypeBuilder<Uimanagerquorvel>& t) {
-    t.field("volumeAudio", &Uimanagerquorvel::volumeAudio)
-        .field("musicaudio", &Uimanagerquorvel::musicaudio)
-        .field("musicbtn1", &Uimanagerquorvel::musicbtn1)
-        .field("music1", &Uimanagerquorvel::music1)
-        .field("music2", &Uimanagerquorvel::music2)
-        .op("musicbtnon1", &Uimanagerquorvel::musicbtnon1);
+    t.about(
+         "The sound switch: at its start it applies the stored mode (sound on at volume 0.5 with "
+         "picture `music1`, or muted with `music2`); each press of its button toggles the mode and "
+         "stores it.")
+        .readsKeys({"music1on"})
+        .writesKeys({"music1on"})
+        .namesPicture("music1")
+        .namesPicture("music2");
+    t.field("volumeAudio", &Uimanagerquorvel::volumeAudio, "not used by any rule")
+        .field("musicaudio", &Uimanagerquorvel::musicaudio, "not used by any rule")
+        .field("musicbtn1", &Uimanagerquorvel::musicbtn1,
+               "the switch button, whose image shows the mode")
+        .field("music1", &Uimanagerquorvel::music1,
+               "picture shown while the sound is on (a name in art/)")
+        .field("music2", &Uimanagerquorvel::music2,
+               "picture shown while the sound is off (a name in art/)")
+        .op("musicbtnon1", &Uimanagerquorvel::musicbtnon1, "toggle the sound at the next frame");
 }
 
 // The button's picture and the listener volume of a mode; false without the button.
@@ -63,10 +74,13 @@ void Uimanagerquorvel::tick() {
 // ---------------------------------------------------------------- audiobutton
 
 void audiobutton::describe(TypeBuilder<audiobutton>& t) {
-    t.field("au", &audiobutton::au)
-        .field("Button2", &audiobutton::Button2)
-        .field("source", &audiobutton::source)
-        .op("wind", &audiobutton::wind);
+    t.about(
+        "Drops a copy of `au` one unit below itself on the first frame after `wind` at which it "
+        "is in a solid contact with something.");
+    t.field("au", &audiobutton::au, "the template that is copied")
+        .field("Button2", &audiobutton::Button2, "a drop is asked for (set by `wind`)")
+        .field("source", &audiobutton::source, "not used by any rule")
+        .op("wind", &audiobutton::wind, "ask for a drop");
 }
 
 void audiobutton::tick() {
@@ -82,18 +96,38 @@ void audiobutton::tick() {
 // ---------------------------------------------------------------- prefabsoundbutton
 
 void prefabsoundbutton::describe(TypeBuilder<prefabsoundbutton>& t) {
-    t.field("au", &prefabsoundbutton::au).field("ss7", &prefabsoundbutton::ss7);
+    t.about("Removes its own object `ss7` seconds after its first frame (the dropped copy's "
+            "lifetime).");
+    t.field("au", &prefabsoundbutton::au, "not used by any rule")
+        .field("ss7", &prefabsoundbutton::ss7, "lifetime of the object", "seconds");
 }
 
 // ---------------------------------------------------------------- web
 
 void web::describe(TypeBuilder<web>& t) {
-    t.field("productName", &web::productName)
-        .field("package", &web::package)
-        .field("storeLink", &web::storeLink);
+    t.about(
+        "The links row: its buttons open the studio's social pages, web site and store pages "
+        "(addresses in scenes/links.json), go back to \"main_level\" or quit, at the next frame.");
+    t.field("productName", &web::productName, "not used by any rule")
+        .field("package", &web::package, "not used by any rule")
+        .field("storeLink", &web::storeLink, "not used by any rule");
+    static constexpr std::array<const char*, kWebRequestCount> kWhat{
+        "open the studio's Facebook page",
+        "open the studio's Twitter page",
+        "open the studio's web site",
+        "open the studio's Instagram page",
+        "open the store page of another game",
+        "open the store page of a second game",
+        "open the studio's developer page",
+        "open the store page to rate this game",
+        "load \"main_level\"",
+        "quit the game"};
     for (size_t r = 0; r < kWebRequestCount; ++r)
-        t.opFn(kWebRequestNames[r], [r](web& w) { w.request(static_cast<WebRequest>(r)); });
-    t.op("LaunchApp", &web::LaunchApp).op("LaunchApp2", &web::LaunchApp2);
+        t.opFn(
+            kWebRequestNames[r], [r](web& w) { w.request(static_cast<WebRequest>(r)); }, kWhat[r]);
+    t.op("LaunchApp", &web::LaunchApp,
+         "at once: look up the social app, then open its page in the browser")
+        .op("LaunchApp2", &web::LaunchApp2, "at once: look up the store app, then open a web page");
 }
 
 void web::begin() {

@@ -25,12 +25,17 @@ class Joystick : public Behaviour {
     SceneObject outerCircle;
 
     static void describe(TypeBuilder<Joystick>& t) {
-        t.field("player", &Joystick::player)
-            .field("speed", &Joystick::speed)
-            .field("pointA", &Joystick::pointA)
-            .field("pointB", &Joystick::pointB)
-            .field("circle", &Joystick::circle)
-            .field("outerCircle", &Joystick::outerCircle);
+        t.about(
+            "An on-screen joystick: while the pointer (a touch) is held, every physics step moves "
+            "`player` along the direction from the base point `pointA` to the pointer, at most 0.5 "
+            "long, turned around, times `speed`; the knob and ring show while held.");
+        t.field("player", &Joystick::player, "the object moved")
+            .field("speed", &Joystick::speed, "world units per second per unit of direction", "1/s")
+            .field("pointA", &Joystick::pointA, "fixed base point of the joystick", "world units")
+            .field("pointB", &Joystick::pointB, "the pointer's world point, written while held",
+                   "world units")
+            .field("circle", &Joystick::circle, "the knob (a sprite)")
+            .field("outerCircle", &Joystick::outerCircle, "the base ring (a sprite)");
     }
     void begin() override;
     void tick() override;
@@ -54,7 +59,11 @@ class joy : public Behaviour {
     void pause2();
 
     static void describe(TypeBuilder<joy>& t) {
-        t.field("speed", &joy::speed).op("pause", &joy::pause).op("pause2", &joy::pause2);
+        t.about("Moves its own object's physics body by the input axes \"Horizontal\" and "
+                "\"Vertical\" (arrow keys) at a constant speed.");
+        t.field("speed", &joy::speed, "speed at full axis", "world units per second")
+            .op("pause", &joy::pause, "raise a flag that no movement rule reads")
+            .op("pause2", &joy::pause2, "lower that flag");
     }
     void begin() override;
     void tick() override;
@@ -74,7 +83,11 @@ class Movement : public Behaviour {
     SceneObject character;
 
     static void describe(TypeBuilder<Movement>& t) {
-        t.field("moveSpeed", &Movement::moveSpeed).field("character", &Movement::character);
+        t.about(
+            "Screen-half steering: pushes `character`'s physics body right with a force for every "
+            "touch on the right half of the screen and left for every touch on the left half.");
+        t.field("moveSpeed", &Movement::moveSpeed, "force of one touch's push", "force units")
+            .field("character", &Movement::character, "the object whose body is pushed");
     }
     void begin() override;
     void tick() override;

@@ -9,10 +9,12 @@ namespace lr {
 
 /// The colour a colour cycle paints on its own object: the UI image's.
 struct ImageColourTarget {
+    static constexpr const char* kWhat = "UI image";
     static Colour* colourOf(SceneObject o);
 };
 /// The colour a colour cycle paints on its own object: the sprite renderer's.
 struct SpriteColourTarget {
+    static constexpr const char* kWhat = "sprite";
     static Colour* colourOf(SceneObject o);
 };
 
@@ -25,9 +27,13 @@ template <class Target> class ColourCycle : public Behaviour {
     float speed = 1;
 
     static void describe(TypeBuilder<ColourCycle>& t) {
-        t.field("m_colors", &ColourCycle::m_colors)
-            .field("Index", &ColourCycle::Index)
-            .field("speed", &ColourCycle::speed);
+        t.about(
+            std::string("Cycles the ") + Target::kWhat +
+            " colour of its own object through `m_colors`, blending from one colour to the next "
+            "over `speed` seconds.");
+        t.field("m_colors", &ColourCycle::m_colors, "the colours to cycle through (at least one)")
+            .field("Index", &ColourCycle::Index, "index of the colour blended from at the start")
+            .field("speed", &ColourCycle::speed, "length of one blend step", "seconds");
     }
     void begin() override;
     void tick() override;
@@ -51,7 +57,11 @@ class colorimage : public Behaviour {
   public:
     float duration = 5;
 
-    static void describe(TypeBuilder<colorimage>& t) { t.field("duration", &colorimage::duration); }
+    static void describe(TypeBuilder<colorimage>& t) {
+        t.about("Tints its object's UI image magenta, greening with the time since it began "
+                "(green = elapsed / `duration` x frame time).");
+        t.field("duration", &colorimage::duration, "time scale of the greening", "seconds");
+    }
     void begin() override;
     void tick() override;
 
@@ -70,11 +80,18 @@ class parallax : public Behaviour {
     float distanceY = 0;
 
     static void describe(TypeBuilder<parallax>& t) {
-        t.field("pic1", &parallax::pic1)
-            .field("pic2", &parallax::pic2)
-            .field("s", &parallax::s)
-            .field("avalie", &parallax::avalie)
-            .field("distanceY", &parallax::distanceY);
+        t.about(
+             "A two-picture scrolling background: moves `pic1` and `pic2` by `s` a frame and puts "
+             "each back to `avalie` once it is at or below `distanceY`; stands still while a pause "
+             "panel is shown (`menu3.lss`).")
+            .readsShared({"menu3.lss"});
+        t.field("pic1", &parallax::pic1, "first picture")
+            .field("pic2", &parallax::pic2, "second picture")
+            .field("s", &parallax::s, "scroll step; its sign sets the direction",
+                   "local units per frame")
+            .field("avalie", &parallax::avalie, "local y a picture restarts at", "local units")
+            .field("distanceY", &parallax::distanceY,
+                   "local y at or below which a picture restarts", "local units");
     }
     void tick() override;
 
@@ -87,7 +104,11 @@ class trackmove : public Behaviour {
   public:
     float speed = 0;
 
-    static void describe(TypeBuilder<trackmove>& t) { t.field("speed", &trackmove::speed); }
+    static void describe(TypeBuilder<trackmove>& t) {
+        t.about(
+            "Scrolls the texture of its object vertically with the game clock (a moving road).");
+        t.field("speed", &trackmove::speed, "texture scroll speed", "texture units per second");
+    }
     void tick() override;
 
   private:
@@ -100,7 +121,12 @@ class rotaratecs : public Behaviour {
   public:
     float turn = 0;
 
-    static void describe(TypeBuilder<rotaratecs>& t) { t.field("turn", &rotaratecs::turn); }
+    static void describe(TypeBuilder<rotaratecs>& t) {
+        t.about(
+            "Spins its object about its own z axis at `turn` degrees a second; sets the time scale "
+            "to 1 at its start.");
+        t.field("turn", &rotaratecs::turn, "spin rate", "degrees per second");
+    }
     void begin() override;
     void tick() override;
 };

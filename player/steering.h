@@ -43,13 +43,24 @@ class swipe : public FingerSteering {
     void pause2();
 
     static void describe(TypeBuilder<swipe>& t) {
-        t.field("moveSpeed", &swipe::moveSpeed)
-            .field("z", &swipe::z)
-            .field("audio", &swipe::audio)
-            .field("menus", &swipe::menus)
-            .field("l", &swipe::l)
-            .op("pause", &swipe::pause)
-            .op("pause2", &swipe::pause2);
+        t.about(
+             "Finger steering: while steering is on and a finger is down, the car's body moves "
+             "sideways toward the first touch at `moveSpeed` per unit of distance, kept inside the "
+             "road; a solid contact with a \"left\" or \"right\" wall stops it, and so does "
+             "lifting "
+             "the finger. Needs a physics body on its own object.")
+            .tags({"left", "right"});
+        t.field("moveSpeed", &swipe::moveSpeed, "sideways speed per unit of distance to the finger",
+                "1/s")
+            .field("z", &swipe::z,
+                   "the gain in force this frame (`moveSpeed`, or 0 after a wall stop)", "1/s")
+            .field("audio", &swipe::audio,
+                   "object active while the car is steered (the engine sound)")
+            .field("menus", &swipe::menus,
+                   "steering on at the start; `pause` and `pause2` change it")
+            .field("l", &swipe::l, "set while steering runs; gates `audio`")
+            .op("pause", &swipe::pause, "steering on")
+            .op("pause2", &swipe::pause2, "steering off: the car stops and `audio` goes off");
     }
     void begin() override;
     void tick() override;
@@ -73,9 +84,18 @@ class DragFingerMove : public FingerSteering {
     float z = 0;
 
     static void describe(TypeBuilder<DragFingerMove>& t) {
-        t.field("moveSpeed", &DragFingerMove::moveSpeed)
-            .field("p", &DragFingerMove::p)
-            .field("z", &DragFingerMove::z);
+        t.about(
+             "Finger steering for the drag chapter: acts only while the time scale is exactly 1, "
+             "moves the car toward the first touch, wobbles it by a random angle up to `z` every "
+             "frame, and adds 1 to the level result state at each \"sa7\" area it enters.")
+            .tags({"sa7"})
+            .readsShared({"UIManager.sa"})
+            .writesShared({"UIManager.sa"});
+        t.field("moveSpeed", &DragFingerMove::moveSpeed,
+                "sideways speed per unit of distance to the finger", "1/s")
+            .field("p", &DragFingerMove::p, "the wobble angle of the latest frame", "degrees")
+            .field("z", &DragFingerMove::z, "wobble amplitude: the angle is drawn in [-z, z]",
+                   "degrees");
     }
     void begin() override;
     void tick() override;

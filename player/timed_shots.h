@@ -50,12 +50,17 @@ class hold66 : public TimedDraw<hold66> {
     float sec = 3;
 
     static void describe(TypeBuilder<hold66>& t) {
-        t.field("swipe", &hold66::swipe)
-            .field("TouchMe", &hold66::TouchMe)
-            .field("x", &hold66::x)
-            .field("Timer", &hold66::Timer)
-            .field("sec", &hold66::sec)
-            .op("firebullet", &hold66::firebullet);
+        t.about(
+            "A timed random switch: every `Timer` seconds (the first on the first frame) it draws "
+            "`x` in 2 to 9 and shows `swipe` alone (3, 4, 6, 7), `TouchMe` alone (2, 5, 9) or "
+            "neither (8).");
+        t.field("swipe", &hold66::swipe, "first switched object (any object)")
+            .field("TouchMe", &hold66::TouchMe, "second switched object")
+            .field("x", &hold66::x, "the latest draw, 2 to 9")
+            .field("Timer", &hold66::Timer, "time between draws", "seconds")
+            .field("sec", &hold66::sec, "not used by any rule", "seconds")
+            .op("firebullet", &hold66::firebullet,
+                "restart the wait for a full `Timer` and draw without acting");
     }
 
   private:
@@ -77,11 +82,15 @@ class holdppp2 : public TimedDraw<holdppp2> {
     float sec = 3;
 
     static void describe(TypeBuilder<holdppp2>& t) {
-        t.field("z", &holdppp2::z)
-            .field("x", &holdppp2::x)
-            .field("Timer", &holdppp2::Timer)
-            .field("sec", &holdppp2::sec)
-            .op("firebullet", &holdppp2::firebullet);
+        t.about(
+            "Timed random shots: every `Timer` seconds (the first on the first frame) it draws `x` "
+            "in 2 to 9 and on 3, 6 or 7 fires a copy of `z` as its own child, just beside itself.");
+        t.field("z", &holdppp2::z, "the shot template")
+            .field("x", &holdppp2::x, "the latest draw, 2 to 9")
+            .field("Timer", &holdppp2::Timer, "time between draws", "seconds")
+            .field("sec", &holdppp2::sec, "not used by any rule", "seconds")
+            .op("firebullet", &holdppp2::firebullet,
+                "restart the wait for a full `Timer` and draw without firing");
     }
 
   private:
@@ -100,9 +109,12 @@ class CarControllershooting2 : public Behaviour {
     void play2();
 
     static void describe(TypeBuilder<CarControllershooting2>& t) {
-        t.field("z", &CarControllershooting2::z)
-            .op("play", &CarControllershooting2::play)
-            .op("play2", &CarControllershooting2::play2);
+        t.about(
+            "The shooter car: fires one copy of `z` ahead of itself on the frame after `play` or "
+            "while the key \"z\" goes down; at most one shot a frame.");
+        t.field("z", &CarControllershooting2::z, "the shot template")
+            .op("play", &CarControllershooting2::play, "fire at the next frame")
+            .op("play2", &CarControllershooting2::play2, "cancel a shot not yet fired");
     }
     void tick() override;
 

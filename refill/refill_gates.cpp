@@ -68,15 +68,24 @@ void openclosesd::tick() {
 void shopping::describe(TypeBuilder<shopping>& t) {
     // The pairs of levels 9 … 40 first, as the board always had them; then 41 … 52, so a
     // claimed level among these stays open across restarts too.
+    t.about(
+         "The gate part of the level board: at its start it removes the lock pair of every level "
+         "9 to 52 already claimed (\"DEL<n>\" holds <n>), and it watches level 17's key on every "
+         "frame.")
+        .readsKeys({"DEL9 … DEL52"});
     auto declare = [&](int first, int last) {
         for (int n = first; n <= last; ++n)
-            t.fieldAt(refill::numbered("LEV", n), [n](shopping& s) -> SceneObject& {
-                return s.LEV[n - keys::kFirstGatedLevel];
-            });
+            t.fieldAt(
+                refill::numbered("LEV", n),
+                [n](shopping& s) -> SceneObject& { return s.LEV[n - keys::kFirstGatedLevel]; },
+                "object that blocks the button of level N until it is claimed");
         for (int n = first; n <= last; ++n)
-            t.fieldAt(refill::numbered("REFILBTTN", n), [n](shopping& s) -> SceneObject& {
-                return s.REFILBTTN[n - keys::kFirstGatedLevel];
-            });
+            t.fieldAt(
+                refill::numbered("REFILBTTN", n),
+                [n](shopping& s) -> SceneObject& {
+                    return s.REFILBTTN[n - keys::kFirstGatedLevel];
+                },
+                "refill button of level N, removed once the level is claimed");
     };
     declare(keys::kFirstGatedLevel, 40);
     declare(41, keys::kLastGatedLevel);

@@ -41,7 +41,10 @@ template <int Level> struct refillsdState {
     static constexpr const char* stateName = kName.data();
     bool flag = false;
     static void describe(StateFields<refillsdState>& f) {
-        f.field("l" + std::to_string(Level), &refillsdState::flag);
+        // Appended rather than "l" + …: GCC 12 at -O3 wrongly warns (-Wrestrict) on the latter.
+        std::string name = "l";
+        name += std::to_string(Level);
+        f.field(std::move(name), &refillsdState::flag);
     }
 };
 
@@ -97,13 +100,29 @@ template <int Level> class refillsd final : public RefillGate {
 
 template <class G> void RefillGate::describeGate(TypeBuilder<G>& t, int level) {
     const bool odd = level == kOddNamesGate;
-    t.template field<SceneObject>(odd ? "z" : "z_" + std::to_string(level), &G::claim)
-        .template field<SceneObject>(odd ? "z_9" : "z_1", &G::waiting)
-        .template field<SceneObject>("N", &G::N)
-        .template field<SceneObject>("main", &G::main)
-        .op("open", &G::open)
-        .op("backrefil", &G::backrefil)
-        .op("inapp", &G::inapp);
+    std::string about =
+        "The refill gate of level <n>: shut until its refill panel is opened; then it waits while "
+        "`Timer15.mins3` is above 0 and shows its claim object once the wait has run out; a claim "
+        "stores \"DEL<n>\" = <n> and removes the gate and `N`, opening the level for good.";
+    if (level == kLateShutGate)
+        about +=
+            " This gate shows its shut look at the end of its frame, and only while the wait runs.";
+    if (odd) about += " This gate names its claim and waiting objects `z` and `z_9`.";
+    t.about(about)
+        .readsShared({"Timer15.mins3", "refillsd<n>.l<n>"})
+        .writesShared({"refillsd<n>.l<n>", "openclosesd.sd"})
+        .writesKeys({"DEL<n>"});
+    t.template field<SceneObject>(odd ? "z" : "z_" + std::to_string(level), &G::claim,
+                                  "claim object, shown once the wait has run out")
+        .template field<SceneObject>(odd ? "z_9" : "z_1", &G::waiting,
+                                     "waiting object, shown while the gate is shut or waiting")
+        .template field<SceneObject>("N", &G::N,
+                                     "removed together with the gate when the level is claimed")
+        .template field<SceneObject>("main", &G::main, "the refill panel, shown by `open`")
+        .op("open", &G::open, "open the refill panel for this gate at the next frame")
+        .op("backrefil", &G::backrefil,
+            "claim the level once the wait has run out (a press made early waits)")
+        .op("inapp", &G::inapp, "claim the level at once");
 }
 
 /// Clears the flag of every gate: each returns to Shut on its next tick.
@@ -117,9 +136,12 @@ class openclosesd : public Behaviour {
     void open() { openShown = true; }
     void close() { closeRequested = true; }
     static void describe(TypeBuilder<openclosesd>& t) {
-        t.field("main", &openclosesd::main)
-            .op("open", &openclosesd::open)
-            .op("close", &openclosesd::close);
+        t.about("The refill panel's open and close buttons: closing hides the panel, holds the "
+                "countdown at its stored length (`openclosesd.sd` = 1) and shuts every gate.")
+            .writesShared({"openclosesd.sd"});
+        t.field("main", &openclosesd::main, "the refill panel")
+            .op("open", &openclosesd::open, "mark the panel as shown")
+            .op("close", &openclosesd::close, "close the panel at the next frame");
     }
     void tick() override;
 
@@ -160,11 +182,20 @@ class refill_gift : public Behaviour {
 
     void openbtn() { openRequested = true; }
     static void describe(TypeBuilder<refill_gift>& t) {
-        t.field("loc", &refill_gift::loc)
-            .field("unloc", &refill_gift::unloc)
-            .field("season3", &refill_gift::season3)
-            .field("i", &refill_gift::i)
-            .op("openbtn", &refill_gift::openbtn);
+        t.about(
+             "A gift bought with 400000 points of the score the last level left: its button takes "
+             "the price once and shows the unlocked look and the gift; the purchase is stored.")
+            .readsShared({"UIManager.score"})
+            .writesShared({"UIManager.score"})
+            .readsKeys({"DELgift", "i"})
+            .writesKeys({"DELgift", "i", "score"});
+        t.field("loc", &refill_gift::loc, "locked look")
+            .field("unloc", &refill_gift::unloc, "unlocked look")
+            .field("season3", &refill_gift::season3, "the gift's content, shown once unlocked")
+            .field("i", &refill_gift::i,
+                   "0 not taken, 1 price due, 3 taken; read from \"i\" at the start")
+            .op("openbtn", &refill_gift::openbtn,
+                "buy the gift at the next frame (needs 400000 points)");
     }
     void begin() override;
     void tick() override;
@@ -184,7 +215,9 @@ class refill_gift2 : public Behaviour {
 
     void open() { openRequested = true; }
     static void describe(TypeBuilder<refill_gift2>& t) {
-        t.field("N", &refill_gift2::N).op("open", &refill_gift2::open);
+        t.about("A button that shows one object.");
+        t.field("N", &refill_gift2::N, "the object shown")
+            .op("open", &refill_gift2::open, "show `N` at the next frame");
     }
     void tick() override;
 
@@ -201,7 +234,13 @@ struct reseterState {
 
 class reseter : public Behaviour {
   public:
-    static void describe(TypeBuilder<reseter>&) {}
+    static void describe(TypeBuilder<reseter>& t) {
+        t.about(
+             "Removes its own object on every frame while `reseter.ssl` is set; clears the flag at "
+             "its start (nothing else sets it).")
+            .readsShared({"reseter.ssl"})
+            .writesShared({"reseter.ssl"});
+    }
     void begin() override { shared<reseterState>().ssl = false; }
     void tick() override;
 };

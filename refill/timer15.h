@@ -21,7 +21,18 @@ class Timer15 : public Behaviour {
     float time = 2700;
 
     static void describe(TypeBuilder<Timer15>& t) {
-        t.field("timerText", &Timer15::timerText).field("time", &Timer15::time);
+        t.about(
+             "The refill countdown: from the stored length (2700 s less 120 s per prize) it counts "
+             "down in `timerText` as minutes and seconds and publishes the seconds left in "
+             "`Timer15.mins3`; while the refill panel is closed it holds at the stored length.")
+            .readsShared({"openclosesd.sd"})
+            .writesShared({"Timer15.mins3"})
+            .readsKeys({"time", "awards"})
+            .writesKeys({"time"});
+        t.field("timerText", &Timer15::timerText,
+                "label of the countdown; without it nothing counts")
+            .field("time", &Timer15::time,
+                   "seconds still to wait; set from the stored length at the start", "seconds");
     }
     void begin() override;
 
@@ -51,13 +62,22 @@ class awards : public Behaviour {
     float sec = 3;
 
     static void describe(TypeBuilder<awards>& t) {
-        t.field("texts", &awards::texts)
-            .field("aewards", &awards::aewards)
-            .field("min", &awards::min)
-            .field("time1", &awards::time1)
-            .field("sn", &awards::sn)
-            .field("time", &awards::time)
-            .field("sec", &awards::sec);
+        t.about(
+             "Prizes for scoring: each time the score passes through the next prize window "
+             "(15001-17999, 30001-31999, 45001-47999, 60001-61999, 90001-92999) it takes 120 s off "
+             "the stored refill length and shows a notice for `sec` seconds; the window after each "
+             "prize shows the remaining length.")
+            .readsShared({"UIManager.score"})
+            .readsKeys({"time", "awards"})
+            .writesKeys({"time", "awards"});
+        t.field("texts", &awards::texts, "label of the notice text")
+            .field("aewards", &awards::aewards, "first words of a prize notice; set at the start")
+            .field("min", &awards::min, "suffix after the minutes; set at the start")
+            .field("time1", &awards::time1,
+                   "first words of a remaining-time notice; set at the start")
+            .field("sn", &awards::sn, "the notice object, shown while a notice is up")
+            .field("time", &awards::time, "working copy of the stored length", "seconds")
+            .field("sec", &awards::sec, "how long a notice stays up", "seconds");
     }
     void begin() override;
     void tick() override;

@@ -1,8 +1,10 @@
 #pragma once
 // A small fixture for behaviour tests: a real game instance, headless, with a fixed frame
 // time, a seeded generator and its stores in a temporary folder.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -14,8 +16,19 @@
 
 namespace lr::test {
 
+/// A stem and a number ("T3"), appended: GCC 12 at -O3 wrongly warns (-Wrestrict) on
+/// "T" + std::to_string(n), which -Werror makes fatal in a release build.
+inline std::string numbered(std::string stem, int64_t n) {
+    stem += std::to_string(n);
+    return stem;
+}
+
 class GameFixture : public ::testing::Test {
   protected:
+    /// The test scenes first, then the shipped ones; a test of the shipped scenes alone
+    /// narrows this before its game is made.
+    std::vector<std::string> sceneDirs_{std::string(LANERUSH_SOURCE_DIR) + "/tests/scenes",
+                                        std::string(LANERUSH_SOURCE_DIR) + "/scenes"};
     /// The whole game's registry by default; tests of the host pass their own.
     explicit GameFixture(const Registry* registry = nullptr) : registry_(registry) {}
 
@@ -24,8 +37,7 @@ class GameFixture : public ::testing::Test {
         o.seed = seed;
         o.screenSize = screen;
         o.memoryPrefs = true;
-        o.sceneDirs = {std::string(LANERUSH_SOURCE_DIR) + "/tests/scenes",
-                       std::string(LANERUSH_SOURCE_DIR) + "/scenes"};
+        o.sceneDirs.assign(sceneDirs_.begin(), sceneDirs_.end());
         game_ = std::make_unique<Game>(registry_ ? *registry_ : gameRegistry(), o);
         return *game_;
     }
@@ -44,7 +56,8 @@ class GameFixture : public ::testing::Test {
     }
     /// Runs `n` frames of `dt` seconds.
     void run(int n = 1, double dt = 1.0 / 60.0) {
-        for (int i = 0; i < n; ++i) game().frame(dt);
+        for (int i = 0; i < n; ++i)
+            game().frame(dt);
     }
     SceneObject obj(const std::string& path) { return game().find(path); }
     template <class T> T* beh(const std::string& path) { return game().find(path).get<T>(); }

@@ -21,14 +21,27 @@ class emtiaz : public Behaviour {
     bool l = false;    ///< set while a lives or result change is applied
 
     static void describe(TypeBuilder<emtiaz>& t) {
-        t.field("car", &emtiaz::car)
-            .field("bomb", &emtiaz::bomb)
-            .field("bomb2", &emtiaz::bomb2)
-            .field("fade", &emtiaz::fade)
-            .field("turn", &emtiaz::turn)
-            .field("s", &emtiaz::s)
-            .field("sec", &emtiaz::sec)
-            .field("l", &emtiaz::l);
+        t.about(
+             "The player's contact rules, on the player's object: an \"emtiaz\" pickup gives 1000 "
+             "points and is removed; an \"enemy\" crash ends the level (result 0) after `sec` "
+             "seconds with the car darkened and spinning; a \"rail\" crash ends it at once; a "
+             "\"leadernumber\" area costs a life, the \"End\" area sets the result to 3, and a "
+             "\"shake\" area shakes the camera for 3 s and shows `fade` for `sec` seconds.")
+            .tags({"emtiaz", "enemy", "rail", "leadernumber", "End", "shake"})
+            .readsShared({"UIManager.score", "UIManager.leadernumber"})
+            .writesShared({"UIManager.score", "UIManager.leadernumber", "UIManager.sa",
+                           "CameraShake.shakeDuration"});
+        t.field("car", &emtiaz::car,
+                "the player's car: darkened at a crash, spins after an enemy crash")
+            .field("bomb", &emtiaz::bomb, "explosion shown at a crash")
+            .field("bomb2", &emtiaz::bomb2, "second explosion shown at a crash")
+            .field("fade", &emtiaz::fade, "screen fade shown during a shake")
+            .field("turn", &emtiaz::turn, "spin of the crashed car", "degrees per second")
+            .field("s", &emtiaz::s, "crash state: 2 once the car has crashed into an enemy")
+            .field("sec", &emtiaz::sec, "delay of the crash result and length of the fade",
+                   "seconds")
+            .field("l", &emtiaz::l,
+                   "set while a lives or result change is applied; no rule reads it");
     }
     void begin() override;
     void tick() override;
@@ -54,16 +67,23 @@ class enemy : public Behaviour {
     bool l = false; ///< set while the score change is applied
 
     static void describe(TypeBuilder<enemy>& t) {
-        t.field("buzz", &enemy::buzz)
-            .field("xxx", &enemy::xxx)
-            .field("xx", &enemy::xx)
-            .field("xxxx", &enemy::xxxx)
-            .field("xxxxx", &enemy::xxxxx)
-            .field("xxxxxx", &enemy::xxxxxx)
-            .field("xxxxxxx", &enemy::xxxxxxx)
-            .field("xxxxxxxxx", &enemy::xxxxxxxxx)
-            .field("xxxxxxxxxx", &enemy::xxxxxxxxxx)
-            .field("l", &enemy::l);
+        t.about(
+             "On an enemy car: a solid contact with \"Buzz\" costs 100 points, switches off the "
+             "collision box of `buzz` and makes `buzz` blink (transparent and white in turn after "
+             "each of the eight delays); the box comes back when the contact ends.")
+            .tags({"Buzz"})
+            .readsShared({"UIManager.score"})
+            .writesShared({"UIManager.score"});
+        t.field("buzz", &enemy::buzz, "the object whose collision box and sprite the rule works on")
+            .field("xxx", &enemy::xxx, "first blink delay", "seconds")
+            .field("xx", &enemy::xx, "second blink delay", "seconds")
+            .field("xxxx", &enemy::xxxx, "third blink delay", "seconds")
+            .field("xxxxx", &enemy::xxxxx, "fourth blink delay", "seconds")
+            .field("xxxxxx", &enemy::xxxxxx, "fifth blink delay", "seconds")
+            .field("xxxxxxx", &enemy::xxxxxxx, "sixth blink delay", "seconds")
+            .field("xxxxxxxxx", &enemy::xxxxxxxxx, "seventh blink delay", "seconds")
+            .field("xxxxxxxxxx", &enemy::xxxxxxxxxx, "eighth blink delay", "seconds")
+            .field("l", &enemy::l, "set while the score change is applied; no rule reads it");
     }
     void hitBegin(SceneObject other) override;
     void hitEnd(SceneObject other) override;
@@ -78,7 +98,12 @@ class enemy : public Behaviour {
 /// A clean-up area: removes enemies, pickups and street pieces at once, rails 1 s later.
 class destroy3 : public Behaviour {
   public:
-    static void describe(TypeBuilder<destroy3>&) {}
+    static void describe(TypeBuilder<destroy3>& t) {
+        t.about(
+             "A clean-up area below the road: removes \"enemy\" and \"emtiaz\" objects that touch "
+             "it at once and \"rail\" objects 1 s later, and \"street\" pieces that enter it.")
+            .tags({"enemy", "emtiaz", "rail", "street"});
+    }
     void hitBegin(SceneObject other) override;
     void zoneEnter(SceneObject other) override;
 };
@@ -86,7 +111,9 @@ class destroy3 : public Behaviour {
 /// Removes its own object when it enters a rail.
 class destroyinrail : public Behaviour {
   public:
-    static void describe(TypeBuilder<destroyinrail>&) {}
+    static void describe(TypeBuilder<destroyinrail>& t) {
+        t.about("Removes its own object when it enters a \"rail\" area.").tags({"rail"});
+    }
     void zoneEnter(SceneObject other) override;
 };
 
@@ -99,9 +126,13 @@ class destroyinrail2 : public Behaviour {
     SceneObject s1;  ///< shown when the car is hit by a rail
 
     static void describe(TypeBuilder<destroyinrail2>& t) {
-        t.field("ss", &destroyinrail2::ss)
-            .field("car", &destroyinrail2::car)
-            .field("s1", &destroyinrail2::s1);
+        t.about(
+             "Starts its car's `Moveritemsenemy` at the step `ss`; a solid contact with a \"rail\" "
+             "darkens the car, shows `s1` and throws the car back at 15 units a frame.")
+            .tags({"rail"});
+        t.field("ss", &destroyinrail2::ss, "starting step of the car's mover", "units per frame")
+            .field("car", &destroyinrail2::car, "a car carrying a `Moveritemsenemy`")
+            .field("s1", &destroyinrail2::s1, "shown when the car is hit by a rail");
     }
     void begin() override;
     void hitBegin(SceneObject other) override;
@@ -113,7 +144,9 @@ class destroyinrail2 : public Behaviour {
 /// Removes its own object 2 s after its first frame.
 class destr : public Behaviour {
   public:
-    static void describe(TypeBuilder<destr>&) {}
+    static void describe(TypeBuilder<destr>& t) {
+        t.about("Removes its own object 2 s after its first frame.");
+    }
     void tick() override;
 };
 
@@ -124,9 +157,15 @@ class rail : public Behaviour {
     SceneObject insattiatecar1, insattiatecar2, insattiatecar3; ///< each carries a carspawner
 
     static void describe(TypeBuilder<rail>& t) {
-        t.field("insattiatecar1", &rail::insattiatecar1)
-            .field("insattiatecar2", &rail::insattiatecar2)
-            .field("insattiatecar3", &rail::insattiatecar3);
+        t.about("A trigger area that pauses car spawner 1, 2 or 3 while an object tagged "
+                "\"insattiatecar1\", \"insattiatecar2\" or \"insattiatecar3\" is in it; the first "
+                "such "
+                "object to leave switches the spawner on again.")
+            .tags({"insattiatecar1", "insattiatecar2", "insattiatecar3"});
+        t.field("insattiatecar1", &rail::insattiatecar1,
+                "object carrying car spawner 1 (`carspawner`)")
+            .field("insattiatecar2", &rail::insattiatecar2, "object carrying car spawner 2")
+            .field("insattiatecar3", &rail::insattiatecar3, "object carrying car spawner 3");
     }
     void zoneEnter(SceneObject other) override;
     void zoneExit(SceneObject other) override;
@@ -142,7 +181,14 @@ class go : public Behaviour {
     SceneObject s;         ///< carries the text label that blinks
     float sss = 0.000001f; ///< current alpha
 
-    static void describe(TypeBuilder<go>& t) { t.field("s", &go::s).field("sss", &go::sss); }
+    static void describe(TypeBuilder<go>& t) {
+        t.about(
+            "A blinking label: the alpha of `s`'s label flips between about 0 and 1 every frame, "
+            "in "
+            "the colour of its own label; its object removes itself 4 s after its first frame.");
+        t.field("s", &go::s, "object carrying the label that blinks")
+            .field("sss", &go::sss, "current alpha", "0 to 1");
+    }
     void tick() override;
 
   private:
@@ -158,10 +204,13 @@ class leaderboard : public Behaviour {
     int32_t d = 0;      ///< kept for the designers; no rule reads it
 
     static void describe(TypeBuilder<leaderboard>& t) {
-        t.field("before", &leaderboard::before)
-            .field("after", &leaderboard::after)
-            .field("s", &leaderboard::s)
-            .field("d", &leaderboard::d);
+        t.about("A numbered sign: shows a number from 1 to 5 drawn at its start; removes \"enemy\" "
+                "cars that hit it.")
+            .tags({"enemy"});
+        t.field("before", &leaderboard::before, "label that shows the number")
+            .field("after", &leaderboard::after, "not used by any rule")
+            .field("s", &leaderboard::s, "the number drawn, 1 to 5")
+            .field("d", &leaderboard::d, "not used by any rule");
     }
     void begin() override;
     void hitBegin(SceneObject other) override;
@@ -170,7 +219,9 @@ class leaderboard : public Behaviour {
 /// Carries no rule.
 class enemy7 : public Behaviour {
   public:
-    static void describe(TypeBuilder<enemy7>&) {}
+    static void describe(TypeBuilder<enemy7>& t) {
+        t.about("Carries no rule: a marker for designers.");
+    }
 };
 
 } // namespace lr

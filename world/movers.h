@@ -30,7 +30,12 @@ template <const StepAxis& K> class AxisMover : public StepMover {
   public:
     float s = 0; ///< step per frame; a negative step moves against the axis
 
-    static void describe(TypeBuilder<AxisMover>& t) { t.field("s", &AxisMover::s); }
+    static void describe(TypeBuilder<AxisMover>& t) {
+        t.about(std::string("A step mover: adds `s` to its local ") + (K.axis == 0 ? "x" : "y") +
+                " every frame (along its parent's axis), only while the time scale is exactly 1.");
+        t.field("s", &AxisMover::s, "step per frame; a negative step moves against the axis",
+                "local units per frame");
+    }
     void tick() override {
         if (!steps()) return;
         vec3 d{0, 0, 0};
@@ -50,7 +55,17 @@ class Mover : public StepMover {
     float s = 0; ///< step per frame along the parent's y axis
     float l = 0; ///< kept for the designers; no rule reads it
 
-    static void describe(TypeBuilder<Mover>& t) { t.field("s", &Mover::s).field("l", &Mover::l); }
+    static void describe(TypeBuilder<Mover>& t) {
+        t.about(
+             "A step mover along its parent's y axis (only while the time scale is exactly 1) that "
+             "removes its object 5 s after its first moving frame and costs 60 points at each "
+             "solid "
+             "contact with \"Buzz\".")
+            .tags({"Buzz"})
+            .writesShared({"UIManager.score"});
+        t.field("s", &Mover::s, "step per frame along the parent's y axis", "local units per frame")
+            .field("l", &Mover::l, "not used by any rule");
+    }
     void tick() override;
     void hitBegin(SceneObject other) override;
 };
@@ -61,7 +76,18 @@ class Moveritems2 : public StepMover {
   public:
     float ss = 0; ///< this object's copy of the class-wide step, refreshed every frame
 
-    static void describe(TypeBuilder<Moveritems2>& t) { t.field("ss", &Moveritems2::ss); }
+    static void describe(TypeBuilder<Moveritems2>& t) {
+        t.about("The road's shared step: moves its object along the parent's y by the class-wide "
+                "`Moveritems2.s` (set by the chosen car) every frame while the time scale is "
+                "exactly 1, "
+                "and makes it grow by 0.000001 a frame, so the road speeds up the longer a level "
+                "runs.")
+            .readsShared({"Moveritems2.s"})
+            .writesShared({"Moveritems2.s"});
+        t.field("ss", &Moveritems2::ss,
+                "copy of the shared step, refreshed every frame; no rule reads it",
+                "local units per frame");
+    }
     void tick() override;
 };
 
@@ -71,7 +97,13 @@ template <class Name> class WallPatroller : public Behaviour {
   public:
     float z = 0; ///< world units per second in x; the sign is the direction
 
-    static void describe(TypeBuilder<WallPatroller>& t) { t.field("z", &WallPatroller::z); }
+    static void describe(TypeBuilder<WallPatroller>& t) {
+        t.about("A patroller: moves in world x at `z` units a second and turns round on entering a "
+                "\"divarechap\" (left) or \"divarerast\" (right) wall area.")
+            .tags({"divarechap", "divarerast"});
+        t.field("z", &WallPatroller::z, "speed in x; positive moves right",
+                "world units per second");
+    }
     void tick() override;
     void zoneEnter(SceneObject other) override;
 };

@@ -7,6 +7,24 @@
 
 namespace lr {
 
+template <const SpawnerKind& K> std::string Spawner<K>::aboutText() {
+    std::string about = "A timed spawner: it counts `delayTimer` down and, ";
+    about += K.threshold > 0
+                 ? "once " + formatFloat(K.threshold) + " s are left (so every `delayTimer` - " +
+                       formatFloat(K.threshold) + " seconds),"
+                 : "once it runs out,";
+    about += " it copies a template drawn from `" + std::string(K.listName) + "`";
+    about += K.indexBound == 1 ? " (always the first)"
+                               : " (index drawn in [0, " + formatInt(K.indexBound) +
+                                     "): the list needs " + formatInt(K.indexBound) + " entries)";
+    about += K.band ? " at a random world x in [-maxpos, maxpos]" : " at its own position";
+    about += " as its own child, scaled to (" + formatFloat(K.scale[0]) + ", " +
+             formatFloat(K.scale[1]) + ", " + formatFloat(K.scale[2]) + ")";
+    if (K.setsRotation)
+        about += " and turned " + formatFloat(K.rotationDegrees) + " degrees about z";
+    return about + ".";
+}
+
 template <const SpawnerKind& K> void Spawner<K>::tick() {
     countdown -= deltaTime();
     if (countdown > K.threshold) return;

@@ -50,14 +50,23 @@ template <const SpawnerKind& K> class Spawner : public Behaviour {
     float delayTimer = 0;
 
     static void describe(TypeBuilder<Spawner>& t) {
-        t.field(K.listName, &Spawner::templates).field(K.numName, &Spawner::carNum);
-        if (K.hasMaxpos) t.field("maxpos", &Spawner::maxpos);
-        if (K.hasSec) t.field("sec", &Spawner::sec);
-        if (K.hasZz) t.field("zz", &Spawner::zz);
-        t.field("ls", &Spawner::ls).field("delayTimer", &Spawner::delayTimer);
+        t.about(aboutText());
+        t.field(K.listName, &Spawner::templates, "the templates spawned, drawn at random")
+            .field(K.numName, &Spawner::carNum, "index of the template of the latest spawn");
+        if (K.hasMaxpos)
+            t.field("maxpos", &Spawner::maxpos,
+                    K.band ? "half-width of the spawn band around world x 0"
+                           : "not used by this spawner",
+                    "world units");
+        if (K.hasSec) t.field("sec", &Spawner::sec, "not used by any rule");
+        if (K.hasZz) t.field("zz", &Spawner::zz, "not used by any rule");
+        t.field("ls", &Spawner::ls, "not used by any rule")
+            .field("delayTimer", &Spawner::delayTimer, "length of the countdown between two spawns",
+                   "seconds");
         t.atLeast(K.listName, static_cast<size_t>(K.indexBound));
     }
     void begin() override { countdown = delayTimer; }
+    static std::string aboutText();
     void tick() override;
     float remaining() const { return countdown; }
 

@@ -36,10 +36,11 @@ class WaveEmitter : public Behaviour {
   protected:
     template <class Self> static void describeDie(TypeBuilder<Self>& t) {
         // Members of this base: the field type is named so the pointer converts to Self's.
-        t.template field<SceneObject>("z", &Self::z)
-            .template field<float>("l", &Self::l)
-            .template field<int32_t>("zz", &Self::zz)
-            .template field<int32_t>("p", &Self::p);
+        t.template field<SceneObject>("z", &Self::z, "the template to copy")
+            .template field<float>("l", &Self::l, "delay between the die showing 3 and the spawn",
+                                   "seconds")
+            .template field<int32_t>("zz", &Self::zz, "the latest die value")
+            .template field<int32_t>("p", &Self::p, "faces of the die: drawn in [0, p)");
     }
     /// Rolls the die into zz; true when it shows 3.
     bool rollDie();
@@ -49,7 +50,11 @@ class WaveEmitter : public Behaviour {
 
 class instantiatbullet : public WaveEmitter {
   public:
-    static void describe(TypeBuilder<instantiatbullet>& t) { describeDie(t); }
+    static void describe(TypeBuilder<instantiatbullet>& t) {
+        t.about("A bullet wave: every frame it rolls a die of `p` faces; a 3 puts one copy of `z` "
+                "under the emitter `l` seconds later.");
+        describeDie(t);
+    }
     void tick() override;
 
   private:
@@ -62,8 +67,12 @@ class instantiatstar : public WaveEmitter {
     int32_t zy = 0; ///< number of heights: drawn in [0, zy)
 
     static void describe(TypeBuilder<instantiatstar>& t) {
+        t.about(
+            "A star wave: every frame it rolls a die of `p` faces; a 3 puts one copy of `z` under "
+            "the emitter `l` seconds later, at a random height in [0, `zy`) above it.");
         describeDie(t);
-        t.field("zx", &instantiatstar::zx).field("zy", &instantiatstar::zy);
+        t.field("zx", &instantiatstar::zx, "not used by any rule")
+            .field("zy", &instantiatstar::zy, "number of heights: drawn in [0, zy)", "local units");
     }
     void tick() override;
     int32_t height() const { return starHeight; }

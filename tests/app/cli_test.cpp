@@ -113,12 +113,14 @@ TEST_F(Cli, CheckReportsEachProblemAndFailsOnAny) {
     EXPECT_EQ(ok.status, 0) << ok.out;
 }
 
-TEST_F(Cli, AShortTemplateListIsACheckProblemButTheSceneStillPlays) {
+// The game tolerates a short list (those spawns are skipped), so the check warns and passes.
+TEST_F(Cli, AShortTemplateListIsACheckWarningAndTheSceneStillPlays) {
     fs::path shortList = write("short_list.json", R"({"name": "short", "objects": [
         {"name": "Spawner", "behaviours": [{"type": "carspawnerenemy", "carsenemy": ["@Car"], "delayTimer": 4}]}],
         "templates": {"Car": {"tag": "enemy"}}})");
     Result r = runLanerush("check " + shortList.string());
-    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("0 problems, 1 warning"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("carspawnerenemy.carsenemy: holds 1 templates; its draws need 2"), std::string::npos) << r.out;
     Result play = runLanerush("run " + shortList.string() + " --frames 300");
     EXPECT_EQ(play.status, 0) << play.out;

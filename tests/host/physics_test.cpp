@@ -376,9 +376,10 @@ TEST_P(HookChangesScene, DeliveryStaysSafe) {
             "behaviours": [{"type": "Recorder"}, {"type": "Reactor", "action": ")" +
         std::string(c.action) + R"("}]})";
     std::string objects = area;
-    for (int i = 0; i < 3; ++i)
-        objects += "," + driven("velocity", {-2, static_cast<float>(i - 1)}, {3, 0}, 0,
-                                "Probe" + std::to_string(i));
+    for (int i = 0; i < 3; ++i) {
+        objects += ','; // appended, not "," + …: GCC 12 at -O3 wrongly warns (-Wrestrict) on that
+        objects += driven("velocity", {-2, static_cast<float>(i - 1)}, {3, 0}, 0, "Probe" + std::to_string(i));
+    }
     load(objects);
     const size_t bodies = game->physics().bodyCount();
     ASSERT_EQ(bodies, 4u);

@@ -29,6 +29,13 @@
 namespace lr {
 namespace {
 
+// "f" and a number, appended: GCC 12 at -O3 wrongly warns (-Wrestrict) on "f" + std::to_string(i).
+std::string floatKey(size_t i) {
+    std::string key = "f";
+    key += std::to_string(i);
+    return key;
+}
+
 namespace fs = std::filesystem;
 
 constexpr const char* kKeyHex = "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f";
@@ -242,11 +249,11 @@ TEST_F(PrefsTest, FloatsRoundTripBitForBit) {
                             std::numeric_limits<float>::quiet_NaN()};
     auto store = open();
     for (size_t i = 0; i < std::size(values); ++i)
-        SecurePrefs(*store).setFloat("f" + std::to_string(i), values[i]);
+        SecurePrefs(*store).setFloat(floatKey(i), values[i]);
     for (int pass = 0; pass < 2; ++pass) {
         for (size_t i = 0; i < std::size(values); ++i) {
             SCOPED_TRACE("value " + std::to_string(i) + (pass ? " after restart" : ""));
-            auto v = store->secureFloat("f" + std::to_string(i));
+            auto v = store->secureFloat(floatKey(i));
             ASSERT_TRUE(v.has_value());
             EXPECT_EQ(std::bit_cast<uint32_t>(*v), std::bit_cast<uint32_t>(values[i]));
         }

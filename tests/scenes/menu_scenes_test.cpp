@@ -21,6 +21,9 @@ constexpr double kDt = 1.0 / 60.0;
 
 class MenuScenesTest : public GameFixture {
   protected:
+    // The shipped scenes only: every scene the menu loads comes from the one folder, as in
+    // the game (the test folder's stand-in "main_level" would otherwise win, being first).
+    MenuScenesTest() { sceneDirs_ = {std::string(LANERUSH_SOURCE_DIR) + "/scenes"}; }
     /// The real menu from the source tree (the test folder holds a stand-in of that name).
     void startMenu() {
         loadNamed(kScenes + "main_level.json");

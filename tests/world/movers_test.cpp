@@ -150,7 +150,7 @@ TEST_P(SharedStep, GrowsByOneMillionthPerObjectPerFrame) {
     int n = GetParam();
     json objects = json::array();
     for (int i = 0; i < n; ++i)
-        objects.push_back({{"name", "R" + std::to_string(i)},
+        objects.push_back({{"name", lr::test::numbered("R", i)},
                            {"behaviours", json::array({{{"type", "Moveritems2"}}})}});
     load({{"name", "road"}, {"objects", objects}});
     auto& road = game().shared<Moveritems2State>();
@@ -166,7 +166,7 @@ TEST_P(SharedStep, GrowsByOneMillionthPerObjectPerFrame) {
     EXPECT_EQ(road.s, expected);
     EXPECT_NEAR(road.s, -0.1f - 50 * n * 0.000001f, 1e-6);
     // The last object of a frame copied the step after the others had grown it.
-    EXPECT_EQ(beh<Moveritems2>("R" + std::to_string(n - 1))->ss, lastCopy);
+    EXPECT_EQ(beh<Moveritems2>(lr::test::numbered("R", n - 1))->ss, lastCopy);
 }
 
 INSTANTIATE_TEST_SUITE_P(OneTwoThree, SharedStep, ::testing::Values(1, 2, 3));

@@ -19,8 +19,8 @@ using nlohmann::json;
 json fourTemplates() {
     json t = json::object();
     for (int i = 0; i < 4; ++i)
-        t["T" + std::to_string(i)] = {{"tag", "t" + std::to_string(i)},
-                                      {"sprite", {{"size", {0.1, 0.1}}}}};
+        t[lr::test::numbered("T", i)] = {{"tag", lr::test::numbered("t", i)},
+                                         {"sprite", {{"size", {0.1, 0.1}}}}};
     return t;
 }
 
@@ -200,7 +200,7 @@ TEST_F(Spawners, CarNumHoldsTheIndexOfTheLatestSpawn) {
         run();
         SceneObject s = obj("S");
         int32_t n = beh<streetinstantiat>("S")->carNum;
-        EXPECT_EQ(s.child(s.childCount() - 1).name(), "T" + std::to_string(n));
+        EXPECT_EQ(s.child(s.childCount() - 1).name(), lr::test::numbered("T", n));
     }
 }
 
