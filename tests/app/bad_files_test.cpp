@@ -259,8 +259,9 @@ TEST_F(BadFiles, EachGetsItsMessageAndStatusAndTouchesNothingElse) {
                R"({"name": "Car", "behaviours": [{"type": "carspawnerenemy", "delayTimer": 1e39}]})")}},
          "check {dir}/huge.json",
          1,
-         {"carspawnerenemy.delayTimer must be a number that fits a float"},
-         3},
+         {"carspawnerenemy.delayTimer must be a number that fits a float",
+          "holds 0 templates; its draws need 2"},
+         4}, // the problem, the warnings' heading, the empty template list, the summary
         {"a key with a line break in it",
          {{"key.json", sceneWith(R"({"name": "Car", "bad\nkey": 1})")}},
          "check {dir}/key.json",
