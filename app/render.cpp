@@ -370,8 +370,22 @@ struct DrawCache::Impl {
                     // The picture's rows run top-down while the texture's v runs bottom-up.
                     vertices.push_back({{p.x, p.y}, c, {tu, 1 - tv}});
                 }
-                for (int k : {0, 1, 2, 0, 2, 3})
+                // Four triangles around a centre vertex, not two: SDL's software renderer takes
+                // a pair of triangles that make an upright rectangle for a plain copy of the
+                // texture and so loses a quarter turn (traffic turned onto the road).
+                SDL_Vertex centre{{0, 0}, c, {0, 0}};
+                for (int k = 0; k < 4; ++k) {
+                    const SDL_Vertex& v = vertices[static_cast<size_t>(base + k)];
+                    centre.position.x += v.position.x / 4, centre.position.y += v.position.y / 4;
+                    centre.tex_coord.x += v.tex_coord.x / 4,
+                        centre.tex_coord.y += v.tex_coord.y / 4;
+                }
+                vertices.push_back(centre);
+                for (int k = 0; k < 4; ++k) {
+                    indices.push_back(base + 4);
                     indices.push_back(base + k);
+                    indices.push_back(base + (k + 1) % 4);
+                }
             }
         SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
                            indices.data(), static_cast<int>(indices.size()));

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/scenegen.h"
@@ -220,7 +221,7 @@ class LevelBuilder {
     static constexpr std::array<HudColumn, 4> kHudColumns{{{"Lives", "LIVES", -420},
                                                            {"Score", "SCORE", -175},
                                                            {"Best", "BEST", 60},
-                                                           {"Distance", "DISTANCE", 275}}};
+                                                           {"Distance", "DISTANCE", 265}}};
     static constexpr float kPauseX = 455, kPauseY = 870, kPauseSize = 140;
 
     static json hudLabel(const std::string& text, float x, float y, float size, float w) {
@@ -235,7 +236,11 @@ class LevelBuilder {
         for (const HudColumn& c : kHudColumns) {
             children.push_back(named(std::string(c.name) + "Caption",
                                      hudLabel(c.caption, c.x, kHudCaptionY, 28, 220)));
-            children.push_back(named(c.name, hudLabel("", c.x, kHudValueY, 48, 220)));
+            // A distance such as "0.8000001Km" is long: a smaller size keeps it on one line,
+            // clear of the pause button.
+            const bool distance = std::string_view(c.name) == "Distance";
+            children.push_back(named(
+                c.name, hudLabel("", c.x, kHudValueY, distance ? 32 : 48, distance ? 240 : 220)));
         }
         // The lives are a count beside a small car: one car for every crash you can afford.
         children.push_back({{"name", "LivesIcon"},

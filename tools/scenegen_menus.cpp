@@ -360,15 +360,16 @@ Json drawer() {
     addBehaviour(d, "slideup", {{"zz", 20}, {"s", 0}});
     addChild(d, button("Handle", 0, 330, 520, 90, kTeal, "LINKS & SETTINGS",
                        {press(kDrawer, "slideup", "page1"), press(kDrawer, "slideup", "page2")}));
-    Json sound = image("SoundButton", -380, 200, 130, 130, kWhite, "sound_on");
+    // The sound switch and its caption stand clear of the handle above and the links below.
+    Json sound = image("SoundButton", -380, 215, 110, 110, kWhite, "sound_on");
     sound["button"] = {{"onPress", {press(kSound, "Uimanagerquorvel", "musicbtnon1")}}};
-    addChild(sound, label("Text", 0, -85, "SOUND", 28, 200));
+    addChild(sound, label("Text", 0, -78, "SOUND", 28, 200));
     addChild(d, std::move(sound));
     addChild(d, button("EraseButton", 250, 200, 440, 110, kRed, "ERASE PROGRESS",
                        {press(kErase, "menu", "pause")}));
     for (size_t i = 0; i < kLinkButtons.size(); ++i)
         addChild(d, button(kLinkButtons[i].op, -340 + 340.0 * double(i % 3),
-                           60 - 120.0 * double(i / 3), 320, 100, kBlue, kLinkButtons[i].text,
+                           45 - 120.0 * double(i / 3), 320, 100, kBlue, kLinkButtons[i].text,
                            {press(kLinks, "web", kLinkButtons[i].op)}, 32));
     addChild(dock, std::move(d));
     return dock;

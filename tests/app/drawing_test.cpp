@@ -259,5 +259,23 @@ TEST_F(DrawingEffects, AHeldButtonIsDarker) {
     EXPECT_EQ(shot(camera).at(centre).r, 255);
 }
 
+// A picture on a sprite turned a quarter turns with it: a car turned to face left has its
+// headlights at its left end, none at its top (the software renderer once drew such a quad as
+// an upright copy of the picture).
+TEST_F(DrawingEffects, APictureTurnedAQuarterTurnsWithItsSprite) {
+    json car = {
+        {"name", "Car"}, {"rotation", 90}, {"sprite", {{"picture", "car2"}, {"size", {1, 2}}}}};
+    load(scene({car}));
+    ScreenshotCamera camera(game());
+    play(camera, 1);
+    Pixels p = shot(camera);
+    auto lights = [](Rgb c) { return c.r > 220 && c.g > 200 && c.b > 120 && c.b < 200; };
+    const vec2 left = onScreen({-1, 0}), top = onScreen({0, 0.5f});
+    EXPECT_GT(p.count(left - vec2(4, 40), left + vec2(30, 40), lights), 20)
+        << "no headlights at the front, to the left";
+    EXPECT_EQ(p.count(top - vec2(40, 30), top + vec2(40, 4), lights), 0)
+        << "headlights at the top: the picture did not turn";
+}
+
 } // namespace
 } // namespace lr
