@@ -358,6 +358,9 @@ struct DrawCache::Impl {
         if (!texture) us[0] = vs[0] = {0, 1, 0, 1};
         vertices.clear();
         indices.clear();
+        // The picture's x runs right and its y up the output (output rows run down).
+        const bool upright =
+            std::abs(q.ex.y) < 0.01f && std::abs(q.ey.x) < 0.01f && q.ex.x > 0 && q.ey.y < 0;
         for (int a = 0; a < nu; ++a)
             for (int b = 0; b < nv; ++b) {
                 int base = static_cast<int>(vertices.size());
@@ -370,9 +373,15 @@ struct DrawCache::Impl {
                     // The picture's rows run top-down while the texture's v runs bottom-up.
                     vertices.push_back({{p.x, p.y}, c, {tu, 1 - tv}});
                 }
-                // Four triangles around a centre vertex, not two: SDL's software renderer takes
-                // a pair of triangles that make an upright rectangle for a plain copy of the
-                // texture and so loses a quarter turn (traffic turned onto the road).
+                if (upright) {
+                    for (int k : {0, 1, 2, 0, 2, 3})
+                        indices.push_back(base + k);
+                    continue;
+                }
+                // A turned picture goes as four triangles around a centre vertex: SDL's software
+                // renderer takes a pair of triangles that make an upright rectangle for a plain
+                // copy of the texture and so loses a quarter turn (traffic turned onto the
+                // road). Upright quads keep two, as a fan shows faint seams in soft edges.
                 SDL_Vertex centre{{0, 0}, c, {0, 0}};
                 for (int k = 0; k < 4; ++k) {
                     const SDL_Vertex& v = vertices[static_cast<size_t>(base + k)];
