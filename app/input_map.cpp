@@ -272,6 +272,12 @@ void InputMapper::applyOne(const Pending& p) {
     }
 }
 
+SceneObject InputMapper::heldButton() const {
+    for (const Press& q : presses_)
+        if (q.button) return q.button;
+    return {};
+}
+
 // A button is pressed when a touch lifts over the button it went down on, as a click does.
 void InputMapper::pressButtonAfterTap(int id, vec2 at) {
     for (const Press& q : presses_)

@@ -37,6 +37,9 @@ class InputMapper {
     void pressShortcut(const std::string& key);
     /// The number of button presses made by taps and keys since the last call (for the click).
     int takeTaps() { return std::exchange(taps_, 0); }
+    /// The button a finger or the mouse went down on and still holds (the drawing darkens it);
+    /// empty when none is held.
+    SceneObject heldButton() const;
     /// The gamepad button that fires (the key "z" of the shooter car).
     static constexpr const char* kFireKey = "z";
 

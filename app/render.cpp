@@ -219,6 +219,7 @@ struct DrawEffects {
     float crashStrength = 0;
     std::unordered_map<uint32_t, StarShow> stars; // by object index
     uint32_t pressed = UINT32_MAX, pressedGen = 0;
+    SceneObject frontendHeld; // set by the window before each drawing
 };
 
 struct DrawCache::Impl {
@@ -522,7 +523,7 @@ void observe(Game& game, DrawCache::Impl& c) {
     followScore(game, fx, car);
     std::swap(fx.pickups, fx.pickupsNow); // the one seen now is the one before, next frame
     std::erase_if(fx.stars, [&](const auto& s) { return s.second.seen != fx.frame; });
-    SceneObject b = heldButton(game);
+    SceneObject b = fx.frontendHeld ? fx.frontendHeld : heldButton(game);
     fx.pressed = b ? b.index() : UINT32_MAX;
     fx.pressedGen = b ? b.data()->gen : 0;
 }
@@ -539,6 +540,7 @@ vec2 shakeOffset(const DrawEffects& fx, const ScreenView& view) {
 } // namespace
 
 void DrawCache::observe(Game& game) { lr::observe(game, *impl_); }
+void DrawCache::setHeldButton(SceneObject button) { impl_->fx.frontendHeld = button; }
 
 // ---------------------------------------------------------------- drawing
 

@@ -69,6 +69,9 @@ class DrawCache {
     /// darker). drawFrame does it too; a caller that draws only some frames calls it on the
     /// others. Once per game frame; it changes nothing in the game.
     void observe(Game& game);
+    /// The button the frontend sees held (touches on buttons never reach the game's input);
+    /// without one, the drawing looks for a held touch or pointer in the game's input.
+    void setHeldButton(SceneObject button);
 
     struct Impl;
 

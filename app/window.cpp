@@ -279,6 +279,7 @@ struct PlaySession::Impl : LoopFrontend {
         if (recorder) recorder->startFrame(frame + 1);
     }
     void draw() override {
+        cache->setHeldButton(input->heldButton());
         drawFrame(*game, renderer, *cache, outputView);
         if (noticeLeft > 0) drawNotice(renderer, *cache, outputView, game->loadFailure());
         SDL_RenderPresent(renderer);

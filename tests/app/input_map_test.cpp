@@ -394,6 +394,22 @@ TEST_F(ButtonTaps, ATapPressesTheTopmostButtonItBeganAndEndedOn) {
     }
 }
 
+// The button under a held mouse or finger is the one the drawing shows darker, until it lifts.
+TEST_F(ButtonTaps, TheButtonHeldIsKnownUntilTheTouchLifts) {
+    EXPECT_FALSE(map_.heldButton());
+    send(mouseButton(SDL_MOUSEBUTTONDOWN, at(onCanvas({0, 0}))));
+    frame();
+    EXPECT_EQ(map_.heldButton(), obj("Canvas/Play"));
+    send(mouseButton(SDL_MOUSEBUTTONUP, at(onCanvas({0, 0}))));
+    frame();
+    EXPECT_FALSE(map_.heldButton());
+    send(mouseButton(SDL_MOUSEBUTTONDOWN, at(onCanvas({0, 200}))));
+    frame();
+    EXPECT_FALSE(map_.heldButton()) << "no button under the mouse";
+    send(mouseButton(SDL_MOUSEBUTTONUP, at(onCanvas({0, 200}))));
+    frame();
+}
+
 TEST_F(ButtonTaps, FingersPressButtonsToo) {
     vec2 w = at(onCanvas({0, 0})) / vec2(540, 960);
     send(finger(SDL_FINGERDOWN, 42, w));
