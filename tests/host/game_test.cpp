@@ -143,8 +143,8 @@ TEST_F(HostTest, RemovingAnObjectRemovesItsChildren) {
 TEST_F(HostTest, ManyRemovalsInOneFrameLeaveTheOthersInSceneOrder) {
     json roots = json::array(), kids = json::array();
     for (int i = 0; i < 100; ++i) {
-        roots.push_back({{"name", "R" + std::to_string(i)}});
-        kids.push_back({{"name", "C" + std::to_string(i)}});
+        roots.push_back({{"name", lr::test::numbered("R", i)}});
+        kids.push_back({{"name", lr::test::numbered("C", i)}});
     }
     roots.push_back({{"name", "Parent"}, {"children", kids}});
     roots.push_back({{"name", "Leaver"},
@@ -152,7 +152,7 @@ TEST_F(HostTest, ManyRemovalsInOneFrameLeaveTheOthersInSceneOrder) {
     load({{"name", "many"}, {"objects", roots}});
     std::vector<SceneObject> gone;
     for (int i = 0; i < 100; i += 2)
-        gone.push_back(obj("R" + std::to_string(i)));
+        gone.push_back(obj(lr::test::numbered("R", i)));
     for (int i = 0; i < 100; i += 3)
         gone.push_back(obj("Parent/C" + std::to_string(i)));
     gone.push_back(obj("Leaver"));
@@ -167,18 +167,18 @@ TEST_F(HostTest, ManyRemovalsInOneFrameLeaveTheOthersInSceneOrder) {
     for (uint32_t r : game().roots())
         rootNames.push_back(game().dataAt(r).name);
     for (int i = 1; i < 99; i += 2)
-        expectedRoots.push_back("R" + std::to_string(i));
+        expectedRoots.push_back(lr::test::numbered("R", i));
     expectedRoots.push_back("Parent");
     EXPECT_EQ(rootNames, expectedRoots);
     SceneObject parent = obj("Parent");
     for (size_t i = 0; i < parent.childCount(); ++i)
         kidNames.push_back(parent.child(i).name());
     for (int i = 0; i < 100; ++i)
-        if (i % 3) expectedKids.push_back("C" + std::to_string(i));
+        if (i % 3) expectedKids.push_back(lr::test::numbered("C", i));
     EXPECT_EQ(kidNames, expectedKids);
     // The freed slots come back once, each as one new object at the end of the scene.
     for (int i = 0; i < 90; ++i)
-        game().createObject("N" + std::to_string(i));
+        game().createObject(lr::test::numbered("N", i));
     EXPECT_EQ(game().roots().size(), expectedRoots.size() + 90);
     EXPECT_EQ(game().dataAt(game().roots().back()).name, "N89");
     EXPECT_EQ(game().liveObjectCount(), expectedRoots.size() + expectedKids.size() + 90);
