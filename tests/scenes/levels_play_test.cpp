@@ -60,8 +60,19 @@ TEST_P(LevelScene, CarriesItsOwnKeysPanelsAndCar) {
     EXPECT_TRUE(obj("Player/Engine").activeInHierarchy());
 }
 
+// The autopilot plans every move ahead, which under the sanitizers costs some twenty times a
+// release build's time (about a minute a level). The release build plays all 105 levels; the
+// sanitizer build plays the first and last level of each chapter, so every controller and
+// every kind of hazard still runs under the memory checks.
+[[maybe_unused]] bool playedUnderSanitizers(int n) { return n % 15 == 1 || n % 15 == 0; }
+
 TEST_P(LevelScene, IsWonByTheAutopilot) {
     const int n = GetParam();
+#if defined(__SANITIZE_ADDRESS__)
+    if (!playedUnderSanitizers(n))
+        GTEST_SKIP() << "played by the release build; the sanitizer build plays levels 1, 15, "
+                        "16, 30, … of each chapter";
+#endif
     const PlayResult r = playLevel(file(n), defaultSceneDirs());
     EXPECT_TRUE(r.won) << name(n) << " lost with " << r.score << " after " << r.frames
                        << " frames (" << r.controller << ")";
