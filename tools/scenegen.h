@@ -1,7 +1,7 @@
 #pragma once
 // The scene generator: writes the regular scenes of the game (the board's 105 buttons, the
 // 105 levels from the level table) as ordinary scene files that are committed and that a
-// designer can open. Run: build/scenegen [SCENES_DIR] (default: the source tree's scenes/).
+// designer can open. Run: build/scenegen --out scenes (see build/scenegen --help).
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
