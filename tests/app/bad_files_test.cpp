@@ -2,6 +2,8 @@
 // gets a clear one-line message and its exit status, a broken store is moved aside and the
 // game starts empty, and nothing outside the run's own files is touched.
 #include <gtest/gtest.h>
+
+#include "command_run.h"
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,30 +25,10 @@ namespace fs = std::filesystem;
 constexpr const char* kKeyHex = "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f";
 const std::string kLevel = std::string(LANERUSH_SOURCE_DIR) + "/tests/scenes/level7.json";
 
-struct Result {
-    int status;
-    std::string out; // stdout and stderr together
-};
+using Result = lr::test::CommandResult;
+using lr::test::readFile;
 
-Result run(const std::string& command) {
-    Result r{-1, {}};
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-        r.out.append(buf.data(), n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    return r;
-}
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+Result run(const std::string& command) { return lr::test::runCommand(command); }
 
 size_t lineCount(const std::string& text) {
     size_t n = 0;

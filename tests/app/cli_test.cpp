@@ -1,6 +1,8 @@
 // The `lanerush` command as a user runs it: reproducible headless runs and clear errors.
 #include <gtest/gtest.h>
 
+#include "command_run.h"
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -13,28 +15,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status;
-    std::string out; // stdout and stderr together
-};
+using Result = lr::test::CommandResult;
 
 Result runLanerush(const std::string& args) {
-    std::string cmd = std::string(LANERUSH_BINARY) + " " + args + " 2>&1";
-    Result r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    return r;
+    return lr::test::runCommand(std::string(LANERUSH_BINARY) + " " + args);
 }
 
 class Cli : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("lanerush-cli-" + std::to_string(std::random_device{}()));
+        dir_ =
+            fs::temp_directory_path() / ("lanerush-cli-" + std::to_string(std::random_device{}()));
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -80,8 +71,11 @@ struct BadInput {
 TEST_F(Cli, BadInputGetsAOneLineErrorAndStatusTwo) {
     fs::path badJson = write("bad.json", "{\"frames\": [ {\"frame\": 1, ");
     fs::path badKey = write("badkey.json", R"({"frames": [{"frame": 1, "tuoch": []}]})");
-    fs::path badTouch = write("badtouch.json", R"({"frames": [{"frame": 1, "touchDown": [{"x": 1}]}]})");
-    fs::path badScene = write("broken_scene.json", R"({"name": "x", "objects": [{"name": "A", "behaviours": [{"type": "Nope"}]}]})");
+    fs::path badTouch =
+        write("badtouch.json", R"({"frames": [{"frame": 1, "touchDown": [{"x": 1}]}]})");
+    fs::path badScene =
+        write("broken_scene.json",
+              R"({"name": "x", "objects": [{"name": "A", "behaviours": [{"type": "Nope"}]}]})");
     std::vector<BadInput> cases = {
         {"no subcommand", "", "lanerush"},
         {"unknown subcommand", "fly", "lanerush"},
@@ -103,8 +97,9 @@ TEST_F(Cli, BadInputGetsAOneLineErrorAndStatusTwo) {
 }
 
 TEST_F(Cli, CheckReportsEachProblemAndFailsOnAny) {
-    fs::path bad = write("broken_scene.json",
-                         R"({"name": "x", "objects": [{"name": "A", "behaviours": [{"type": "Nope"}]}, {"name": "B", "colour": 1}]})");
+    fs::path bad = write(
+        "broken_scene.json",
+        R"({"name": "x", "objects": [{"name": "A", "behaviours": [{"type": "Nope"}]}, {"name": "B", "colour": 1}]})");
     Result r = runLanerush("check " + bad.string());
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_NE(r.out.find("unknown behaviour \"Nope\""), std::string::npos) << r.out;
@@ -121,7 +116,9 @@ TEST_F(Cli, AShortTemplateListIsACheckWarningAndTheSceneStillPlays) {
     Result r = runLanerush("check " + shortList.string());
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("0 problems, 1 warning"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("carspawnerenemy.carsenemy: holds 1 templates; its draws need 2"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("carspawnerenemy.carsenemy: holds 1 templates; its draws need 2"),
+              std::string::npos)
+        << r.out;
     Result play = runLanerush("run " + shortList.string() + " --frames 300");
     EXPECT_EQ(play.status, 0) << play.out;
 }

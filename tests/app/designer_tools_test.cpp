@@ -4,6 +4,8 @@
 // clean and play.
 #include <gtest/gtest.h>
 
+#include "command_run.h"
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -22,30 +24,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status;
-    std::string out; // stdout and stderr together
-};
+using Result = lr::test::CommandResult;
+using lr::test::readFile;
 
 Result lanerush(const std::string& args) {
-    std::string cmd = std::string(LANERUSH_BINARY) + " " + args + " 2>&1 </dev/null";
-    Result r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-        r.out.append(buf.data(), n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    return r;
-}
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return lr::test::runCommand(std::string(LANERUSH_BINARY) + " " + args + " </dev/null");
 }
 
 class DesignerTools : public ::testing::Test {
