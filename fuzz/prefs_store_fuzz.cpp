@@ -30,6 +30,15 @@ fs::path folder() {
         if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
         return fs::path(pattern);
     }();
+    // The folder goes when the fuzzer exits, so runs leave nothing behind in /dev/shm.
+    static const bool removedAtExit = [] {
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(dir, ec);
+        });
+        return true;
+    }();
+    (void)removedAtExit;
     return dir;
 }
 
