@@ -181,8 +181,8 @@ int runCommandLine(int argc, char** argv) {
     playCmd->add_option("--seed", playSeedText,
                         "Seed of the random generator (default: random; 1 when recording or "
                         "replaying)");
-    auto* recordOpt = playCmd->add_option("--record", play.recordFile,
-                                          "Write the session's input to this file as an input script");
+    auto* recordOpt = playCmd->add_option(
+        "--record", play.recordFile, "Write the session's input to this file as an input script");
     playCmd->add_option("--replay", play.replayFile, "Show a recorded input script in the window")
         ->excludes(recordOpt);
 
@@ -263,7 +263,8 @@ int runCommandLine(int argc, char** argv) {
         if (!playSeedText.empty()) {
             uint64_t seed = 0;
             if (!parseWhole(playSeedText, 0, UINT64_MAX, seed))
-                return wrong("play", "--seed must be a whole number, not \"" + playSeedText + "\"");
+                return wrong("play",
+                             "--seed must be a whole number, not \"" + playSeedText + "\"");
             play.seed = seed;
         }
         return playWindow(play);

@@ -899,7 +899,8 @@ void Game::endOfFrame() {
         std::string err;
         // A rule names a scene; only the command line may give a file path. A name that looks
         // like a path would otherwise be looked up against the working folder.
-        bool pathLike = name.empty() || name.find('/') != std::string::npos || name.ends_with(".json");
+        bool pathLike =
+            name.empty() || name.find('/') != std::string::npos || name.ends_with(".json");
         if (pathLike) err = "no scene named " + quotedText(name);
         if (pathLike || !loadScene(name, &err)) {
             // The game stays where it was; the first problem is kept for the frontend to show.
