@@ -11,6 +11,18 @@
 //  4. the contacts that began or ended during the step are handed to the game.
 //
 // Decisions worth knowing:
+//  - A body moved by SetTransform has its boxes moved in Box2D's broad-phase tree with no
+//    displacement, and the tree keeps only 0.1 units of margin around a box, so a car moving
+//    0.05-0.1 units a step would be taken out of the tree and put back every step or two.
+//    Instead, when a move would make SetTransform do that, the box is put in the tree first
+//    with bounds reaching about 0.5 units ahead of it along its motion and hardly behind it,
+//    the most that Box2D's own check still accepts; SetTransform then leaves the tree alone
+//    until the box has driven through that reach (about 4 times fewer re-inserts). Both moves
+//    happen before the step, which looks for new pairs first, so every contact is still
+//    reported on the step its overlap begins and nothing is pushed (no velocity is set).
+//    Larger bounds make Box2D create its contact objects earlier, which can change the order
+//    of the events of one step and the order in which the solver treats the contacts of a
+//    pile of solid bodies; the events are delivered in Box2D's order, as before.
 //  - Bodies never sleep. A body moved only by setting its transform has zero velocity, and a
 //    sleeping body stops updating its contacts, so it would stop reporting overlaps.
 //  - addForce is a continuous force (ApplyForceToCenter, integrated over the step, not an
@@ -41,7 +53,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "host/behaviour.h"
 #include "host/game.h"
@@ -60,6 +74,42 @@ constexpr uint16_t kAllCategories = 0xFFFF;
 uintptr_t packFixture(uint32_t object, uint32_t box) {
     return static_cast<uintptr_t>((static_cast<uint64_t>(object) << 32) | box);
 }
+// The broad-phase proxy of a fixture's child shape: b2Fixture::GetAABB returns the first member
+// of its b2FixtureProxy, which holds the proxy's id.
+static_assert(std::is_standard_layout_v<b2FixtureProxy> && offsetof(b2FixtureProxy, aabb) == 0,
+              "a fixture's bounds are the first member of its proxy record");
+const b2FixtureProxy& proxyOf(const b2Fixture* f, int32 child) {
+    return *reinterpret_cast<const b2FixtureProxy*>(&f->GetAABB(child));
+}
+
+// How far the broad-phase bounds of a box moving along `dir` (a component of a direction whose
+// larger component is ±1) reach below the box on that axis: Box2D's own b2_aabbExtension on an
+// axis it does not move along, more ahead of it (up to kAhead), less behind it (down to
+// kBehind). Box2D re-inserts a proxy whose bounds reach more than 5 × b2_aabbExtension from
+// the box, so kAhead stays a little within that; kBehind keeps the box inside its bounds
+// whatever the rounding.
+constexpr float kAhead = 5 * b2_aabbExtension - 0.01f;
+constexpr float kBehind = 0.01f;
+float lowerReach(float dir) {
+    const float along = std::abs(dir);
+    return dir < 0 ? b2_aabbExtension + (kAhead - b2_aabbExtension) * along
+                   : b2_aabbExtension - (b2_aabbExtension - kBehind) * along;
+}
+
+// Whether b2DynamicTree::MoveProxy, as SetTransform calls it (no displacement), takes the
+// proxy with tree bounds `tree` out of the tree for a box `box`: the tree bounds no longer hold
+// the box, or are more than the box grown by 5 × b2_aabbExtension. Computed the way Box2D does.
+bool movesProxy(const b2AABB& tree, const b2AABB& box) {
+    if (!tree.Contains(box)) return true;
+    const b2Vec2 r(b2_aabbExtension, b2_aabbExtension);
+    b2AABB huge;
+    huge.lowerBound = box.lowerBound - r;
+    huge.upperBound = box.upperBound + r;
+    huge.lowerBound = huge.lowerBound - 4.0f * r;
+    huge.upperBound = huge.upperBound + 4.0f * r;
+    return !huge.Contains(tree);
+}
+
 uint32_t fixtureObject(b2Fixture* f) {
     return static_cast<uint32_t>(static_cast<uint64_t>(f->GetUserData().pointer) >> 32);
 }
@@ -100,7 +150,7 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
         vec2 syncedScale{1, 1};
         // Where the body was right after that sync, to see whether a step moved it.
         b2Vec2 bodyPos{0, 0};
-        float bodyAngle = 0; // radians
+        float bodyAngle = 0;        // radians
         uint64_t syncedVersion = 0; // the object's transformVersion when the body last matched it
         vec2 force{0, 0};
         bool hasForce = false;
@@ -115,7 +165,7 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
     std::unique_ptr<b2World> world;
     std::vector<Record> records;
     std::vector<int32_t> slotOf;              // object index -> record index, -1 without a body
-    std::vector<Record> spareRecords; // of destroyed bodies: their lists serve new ones
+    std::vector<Record> spareRecords;         // of destroyed bodies: their lists serve new ones
     std::vector<ContactEvent>* out = nullptr; // set only while step() runs
     std::vector<b2Contact*> silent; // touching contacts not reported as begun (a box was off)
     double lastStepSeconds = 0;
@@ -241,6 +291,42 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
         records.pop_back();
     }
 
+    b2BroadPhase& broadPhase() {
+        return const_cast<b2ContactManager&>(world->GetContactManager()).m_broadPhase;
+    }
+
+    // Before a body is moved to `xf` by SetTransform: a box whose new bounds would make
+    // SetTransform take its proxy out of the broad-phase tree and put it back (the bounds in
+    // the tree no longer hold the box, or reach more than Box2D allows around it) is put there
+    // now, once, with tree bounds that reach ahead of the box along `motion` and hardly at all
+    // behind it. SetTransform then finds the box held and leaves the tree alone for the next
+    // steps, until the box has driven through that reach. The move is made before the step,
+    // like SetTransform's own, so the step still looks for new pairs first and reports a
+    // contact on the step its overlap begins. Only an enabled body has proxies.
+    void leadProxies(Record& r, const b2Transform& xf, b2Vec2 motion) {
+        if (!r.body->IsEnabled()) return;
+        const float reach = std::max(std::abs(motion.x), std::abs(motion.y));
+        if (reach <= 0) return;                  // not moved: SetTransform's own bounds are as good
+        const b2Vec2 dir = (1 / reach) * motion; // the larger component is ±1
+        b2BroadPhase& bp = broadPhase();
+        for (b2Fixture* f : r.fixtures) {
+            const b2Shape* shape = f->GetShape();
+            for (int32 child = 0; child < shape->GetChildCount(); ++child) {
+                b2AABB box;
+                shape->ComputeAABB(&box, xf, child);
+                const int32 proxy = proxyOf(f, child).proxyId;
+                if (!movesProxy(bp.GetFatAABB(proxy), box)) continue;
+                // MoveProxy adds b2_aabbExtension all round to the bounds it is given.
+                b2AABB given;
+                given.lowerBound.x = box.lowerBound.x - lowerReach(dir.x) + b2_aabbExtension;
+                given.lowerBound.y = box.lowerBound.y - lowerReach(dir.y) + b2_aabbExtension;
+                given.upperBound.x = box.upperBound.x + lowerReach(-dir.x) - b2_aabbExtension;
+                given.upperBound.y = box.upperBound.y + lowerReach(-dir.y) - b2_aabbExtension;
+                bp.MoveProxy(proxy, given, b2Vec2_zero);
+            }
+        }
+    }
+
     // Moves and resizes the body to match its object's world transform.
     void followObject(Record& r, const ObjectData& d) {
         vec3 pos, scale;
@@ -255,7 +341,11 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
         const float angle = rot == r.syncedRot ? r.syncedAngle : angleZ(rot);
         r.syncedRot = rot;
         if (pos.x != r.syncedPos.x || pos.y != r.syncedPos.y || angle != r.syncedAngle) {
-            r.body->SetTransform(b2Vec2(pos.x, pos.y), glm::radians(angle));
+            const b2Vec2 to(pos.x, pos.y);
+            const float radians = glm::radians(angle);
+            leadProxies(r, b2Transform(to, b2Rot(radians)),
+                        b2Vec2(pos.x - r.syncedPos.x, pos.y - r.syncedPos.y));
+            r.body->SetTransform(to, radians);
             r.syncedPos = vec2(pos);
             r.syncedAngle = angle;
             r.bodyPos = r.body->GetPosition();

@@ -97,11 +97,37 @@ struct Reactor : Behaviour {
     void zoneEnter(SceneObject o) override { react(o); }
 };
 
+// Moved by setting its position every frame: `perFrame` for `turnEvery` frames, then back the
+// other way as long (never turns with 0). Writes down where its box stood at each physics step
+// and the steps at which it was told of entering and leaving an area.
+struct Shuttle : Behaviour {
+    vec2 perFrame{0, 0};
+    int turnEvery = 0;
+    int frames = 0, steps = 0;
+    std::vector<vec2> atStep;       // the object's place during each step
+    std::vector<std::string> heard; // "enter 12", "exit 30"
+    static void describe(TypeBuilder<Shuttle>& t) {
+        t.field("perFrame", &Shuttle::perFrame).field("turnEvery", &Shuttle::turnEvery);
+    }
+    void physicsTick() override {
+        ++steps;
+        atStep.push_back(vec2(object().position()));
+    }
+    void tick() override {
+        if (turnEvery > 0 && frames > 0 && frames % turnEvery == 0) perFrame = -perFrame;
+        ++frames;
+        object().setPosition(object().position() + vec3(perFrame, 0));
+    }
+    void zoneEnter(SceneObject) override { heard.push_back("enter " + std::to_string(steps)); }
+    void zoneExit(SceneObject) override { heard.push_back("exit " + std::to_string(steps)); }
+};
+
 lr::Registry makeRegistry() {
     lr::Registry r;
     r.add<Recorder>("Recorder");
     r.add<Driver>("Driver");
     r.add<Reactor>("Reactor");
+    r.add<Shuttle>("Shuttle");
     return r;
 }
 
@@ -275,6 +301,62 @@ INSTANTIATE_TEST_SUITE_P(
                  "Probe", kEnterExit}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---------------------------------------------------------------- on the step it begins
+
+// A box moved by setting its position is told of an area on the very step its box first
+// touches the area's, and of leaving it on the step they part, at any speed and in any
+// direction, also when it turns back on its way and when it only brushes past. Box2D gives each
+// box a skin of 0.01, so two boxes touch while the gap between them is under 0.02. The places
+// are chosen so that no step stands near that edge, where rounding could go either way.
+struct StepCase {
+    const char* name;
+    vec2 from, perFrame;
+    int turnEvery = 0;
+    double seconds = 8;
+};
+
+class OnTheStep : public PhysicsTest, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(OnTheStep, EnterAndExitComeOnTheStepTheBoxesTouchAndPart) {
+    const StepCase& c = GetParam();
+    constexpr float kTouch = 0.02f;
+    constexpr vec2 kHalves{0.5f + 0.25f, 0.5f + 0.25f}; // area 1 × 1 at the origin, probe 0.5
+    load(kArea + R"(, {"name": "Probe", "position": [)" + std::to_string(c.from.x) + ", " +
+         std::to_string(c.from.y) +
+         R"(], "body": {"gravityScale": 0}, "box": {"size": [0.5, 0.5]},
+            "behaviours": [{"type": "Shuttle", "perFrame": [)" +
+         std::to_string(c.perFrame.x) + ", " + std::to_string(c.perFrame.y) +
+         R"(], "turnEvery": )" + std::to_string(c.turnEvery) + "}]}");
+    run(c.seconds);
+    const Shuttle* s = find("Probe").get<Shuttle>();
+    ASSERT_NE(s, nullptr);
+    Log expected;
+    bool touching = false;
+    int enters = 0;
+    for (size_t i = 0; i < s->atStep.size(); ++i) {
+        const vec2 gaps = glm::max(glm::abs(s->atStep[i]) - kHalves, vec2(0));
+        const float gap = glm::length(gaps);
+        ASSERT_GT(std::abs(gap - kTouch), 0.002f) << "step " << i + 1 << " stands on the edge";
+        const bool now = gap < kTouch;
+        if (now != touching) expected.push_back((now ? "enter " : "exit ") + std::to_string(i + 1));
+        enters += now && !touching ? 1 : 0;
+        touching = now;
+    }
+    EXPECT_EQ(s->heard, expected);
+    EXPECT_EQ(enters, std::string(c.name) == "brushesPast" ? 0 : c.turnEvery > 0 ? 3 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, OnTheStep,
+    ::testing::Values(StepCase{"slowAlongX", {-2.013f, 0.1f}, {0.007f, 0}, 0, 8},
+                      StepCase{"carSpeedDownY", {0.1f, 3.017f}, {0, -0.05f}},
+                      StepCase{"fastAlongX", {-3.04f, 0.2f}, {0.3f, 0}, 0, 1},
+                      StepCase{"diagonal", {-3.025f, -2.523f}, {0.04f, 0.035f}},
+                      StepCase{"backAndForth", {-1.503f, 0.3f}, {0.03f, 0}, 40, 4},
+                      StepCase{"upAndDownTheLane", {0.2f, -1.497f}, {0, 0.06f}, 30, 3},
+                      StepCase{"brushesPast", {-3.0f, 0.82f}, {0.05f, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------- box switches
 
 struct SwitchCase {
@@ -378,7 +460,8 @@ TEST_P(HookChangesScene, DeliveryStaysSafe) {
     std::string objects = area;
     for (int i = 0; i < 3; ++i) {
         objects += ','; // appended, not "," + …: GCC 12 at -O3 wrongly warns (-Wrestrict) on that
-        objects += driven("velocity", {-2, static_cast<float>(i - 1)}, {3, 0}, 0, "Probe" + std::to_string(i));
+        objects += driven("velocity", {-2, static_cast<float>(i - 1)}, {3, 0}, 0,
+                          "Probe" + std::to_string(i));
     }
     load(objects);
     const size_t bodies = game->physics().bodyCount();
