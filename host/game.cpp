@@ -18,7 +18,6 @@
 namespace lr {
 
 namespace {
-constexpr double kWaitEpsilon = 1e-6; // float frame times summed in double: 180 × 1/60 ≈ 3
 constexpr int kMaxScheduledCallsPerFrame = 10000;
 
 /// A new private folder (mode 0700) under the temporary folder, made for this game alone: it

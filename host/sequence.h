@@ -60,9 +60,15 @@ class Sequence {
     Handle h_;
 };
 
+/// The scaled clock is float frame times summed in double: a wait is over once the clock is
+/// within this of its end (180 × 1/60 ≈ 3.0000001).
+inline constexpr double kWaitEpsilon = 1e-6;
+
 /// Awaitable returned by Behaviour::wait(): suspends until the scaled clock reaches `until`.
 struct Wait {
     double until;
+    /// Whether the wait has run out at scaled clock time `clock`.
+    bool over(double clock) const noexcept { return until <= clock + kWaitEpsilon; }
     bool await_ready() const noexcept { return false; }
     void await_suspend(Sequence::Handle h) const noexcept { h.promise().resumeAt = until; }
     void await_resume() const noexcept {}

@@ -1,5 +1,6 @@
 #include "refill/timer15.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -106,6 +107,11 @@ void awards::begin() {
     aewards = "Your Prize -120s : ";
     time1 = "  Refill Time ";
     min = " Min";
+    // Room for what a held notice needs while the level plays: the longest notice text, and
+    // the waits of `sec` seconds of frames at up to 120 frames a second (a slowed clock makes
+    // more frames per second of game time and grows the ring).
+    if (Label* label = texts.label()) label->text.reserve(aewards.size() + time1.size() + 24);
+    hideAt_.reserve(static_cast<size_t>(std::ceil(std::max(sec, 0.0f) * 120.0f)) + 2);
 }
 
 void awards::tick() {
@@ -134,7 +140,7 @@ bool awards::grantPrize(int32_t stage) {
     SecurePrefs prefs = securePrefs();
     prefs.setInt(keys::kAwards, stage);
     prefs.setInt(keys::kTime, time);
-    start(hideNotice());
+    startHideNotice();
     return true;
 }
 
@@ -144,7 +150,7 @@ bool awards::showNotice() {
     if (!label) return false;
     label->text.assign(time1);
     appendMinutes(label->text);
-    start(hideNotice());
+    startHideNotice();
     return true;
 }
 
@@ -154,9 +160,55 @@ void awards::appendMinutes(std::string& text) {
     text += min;
 }
 
+// A notice window that holds starts a hiding wait on every frame. Each wait is kept as the
+// time it ends, and one sequence runs them all in order: on the frame each one ends it hides
+// the notice, as a sequence of its own would, so a window held for longer than `sec` costs
+// no sequence (and no memory) per frame. A wait that ends with the last one kept (frames of a
+// stopped clock) is that one: hiding twice on the same frame hides once. A wait that would end
+// before the last one kept (only if `sec` were made shorter on the way) runs as a sequence of
+// its own.
+void awards::startHideNotice() {
+    const Wait w = wait(sec);
+    if (!hideAt_.empty() && w.until < hideAt_.back()) {
+        start(hideNotice());
+        return;
+    }
+    if (!hideAt_.empty() && w.until == hideAt_.back()) return;
+    const bool idle = hideAt_.empty();
+    hideAt_.push(w.until);
+    if (idle) start(hideNotices());
+}
+
+Sequence awards::hideNotices() {
+    while (!hideAt_.empty()) {
+        co_await Wait{hideAt_.front()};
+        const double now = game().time().clock;
+        while (!hideAt_.empty() && Wait{hideAt_.front()}.over(now)) {
+            hideAt_.pop();
+            sn.setActive(false);
+        }
+    }
+}
+
 Sequence awards::hideNotice() {
     co_await wait(sec);
     sn.setActive(false);
+}
+
+void awards::WaitEnds::reserve(size_t n) {
+    if (n > ring_.size()) {
+        std::vector<double> bigger(n);
+        for (size_t i = 0; i < count_; ++i)
+            bigger[i] = ring_[(head_ + i) % ring_.size()];
+        ring_.swap(bigger);
+        head_ = 0;
+    }
+}
+
+void awards::WaitEnds::push(double end) {
+    if (count_ == ring_.size()) reserve(std::max<size_t>(16, 2 * ring_.size()));
+    ring_[(head_ + count_) % ring_.size()] = end;
+    ++count_;
 }
 
 } // namespace lr

@@ -1,7 +1,9 @@
 #pragma once
 // The refill countdown (Timer15) and the prizes that shorten it (awards).
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/behaviour.h"
 
@@ -83,10 +85,40 @@ class awards : public Behaviour {
     void tick() override;
 
   private:
+    /// The ends of the hiding waits still running, earliest first, in a ring that keeps its
+    /// room. A copy of the behaviour starts with none: the waits belong to the object that
+    /// started them.
+    class WaitEnds {
+      public:
+        WaitEnds() = default;
+        WaitEnds(const WaitEnds&) {}
+        WaitEnds& operator=(const WaitEnds&) {
+            count_ = 0;
+            return *this;
+        }
+        void reserve(size_t n);
+        bool empty() const { return count_ == 0; }
+        double front() const { return ring_[head_]; }
+        double back() const { return ring_[(head_ + count_ - 1) % ring_.size()]; }
+        void push(double end);
+        void pop() {
+            head_ = (head_ + 1) % ring_.size();
+            --count_;
+        }
+
+      private:
+        std::vector<double> ring_;
+        size_t head_ = 0, count_ = 0;
+    };
+
     bool grantPrize(int32_t stage);
     bool showNotice();
     void appendMinutes(std::string& text);
+    void startHideNotice();
     Sequence hideNotice();
+    Sequence hideNotices();
+
+    WaitEnds hideAt_;
 
     std::string
         number_; // scratch for the minutes, so a notice rewritten every frame allocates nothing

@@ -184,6 +184,40 @@ TEST_F(AwardsTest, TheNoticeGoesAfterItsTime) {
     EXPECT_FALSE(noticeUp());
 }
 
+// A notice window that holds starts a hiding wait on every frame: the notice goes `sec` after
+// the first frame of the window even while the score stays there, and every later frame of the
+// window shows it at its tick and hides it again when that frame's own wait runs out. A score
+// that comes back while older waits are still running is hidden by them too.
+TEST_F(AwardsTest, EveryFrameOfAHeldNoticeHidesItSecondsLater) {
+    store(15000, 2580);
+    load(scene());
+    for (int f = 0; f < 60; ++f) {
+        scoreFrame(19000);
+        EXPECT_EQ(noticeUp(), f < 30) << "frame " << f << " of the window";
+    }
+    for (int f = 60; f < 70; ++f) {
+        scoreFrame(25000); // out of every window: nothing shows the notice again
+        EXPECT_FALSE(noticeUp()) << "frame " << f;
+    }
+    // Back in the window at frame 70: the wait started at frame 40 ends now and hides the
+    // notice that this frame's tick showed; the waits of frames 41-59 do the same.
+    for (int f = 70; f < 90; ++f) {
+        scoreFrame(19000);
+        EXPECT_FALSE(noticeUp()) << "frame " << f;
+    }
+    // Out of the window until the waits of frames 70-89 (due at 100-119) have run out.
+    for (int f = 90; f < 130; ++f) {
+        scoreFrame(25000);
+        EXPECT_FALSE(noticeUp()) << "frame " << f;
+    }
+    // A fresh hold after every wait has run out shows the notice for `sec` again.
+    for (int f = 0; f < 31; ++f) {
+        scoreFrame(19000);
+        EXPECT_EQ(noticeUp(), f < 30) << "frame " << f << " of the second hold";
+    }
+    EXPECT_EQ(text(), kNotice + "43 Min");
+}
+
 // The erase of the menu leaves "time" absent while the last level's score is still held. An
 // absent length reads as the full 2700 s, so what follows the erase starts from the full wait:
 // a score in the first prize window grants that prize from 2700 s, and after a level has been
