@@ -1011,7 +1011,90 @@ bool Game::loadSceneText(std::string_view text, std::string_view file, std::stri
     pendingLoad_.reset();
     loader.instantiate(*parsed);
     camerasChanged();
+    makeRoomForCopies();
     return true;
+}
+
+// Room for the copies a scene spawns while it plays, made when it loads: spare object slots
+// with room for what the templates carry, blocks for their behaviours, body records and
+// Box2D's blocks, and room in the lists that name objects, so that spawning and removing
+// allocates nothing once the scene runs, also on the frames where the number of live copies
+// reaches a new high. The room is a fixed number of copies of every template (kept across
+// scenes, never given back while the game runs, so memory stays bounded by the largest
+// scene), not a promise: a scene that keeps more copies alive grows its lists as before.
+void Game::makeRoomForCopies() {
+    constexpr size_t kCopiesPerTemplate = 4;
+    size_t objects = 0, behaviours = 0, bodies = 0, boxes = 0, boxesPerBody = 0, largestTree = 0;
+    std::vector<std::pair<size_t, size_t>> blocks; // behaviour bytes, count per set of copies
+    std::vector<uint32_t> nodes;                   // the objects of every template tree
+    for (uint32_t t : templates_) {
+        const size_t first = nodes.size();
+        nodes.push_back(t);
+        for (size_t i = first; i < nodes.size(); ++i) {
+            const ObjectData& d = *pool_[nodes[i]];
+            for (uint32_t c : d.children)
+                nodes.push_back(c);
+            for (const auto& b : d.behaviours) {
+                const size_t bytes = b->type().bytes;
+                auto it = std::find_if(blocks.begin(), blocks.end(),
+                                       [bytes](const auto& e) { return e.first == bytes; });
+                if (it == blocks.end())
+                    blocks.emplace_back(bytes, 1);
+                else
+                    ++it->second;
+            }
+            behaviours += d.behaviours.size();
+            if (d.body || !d.boxes.empty()) {
+                ++bodies;
+                boxes += d.boxes.size();
+                boxesPerBody = std::max(boxesPerBody, d.boxes.size());
+            }
+        }
+        largestTree = std::max(largestTree, nodes.size() - first);
+    }
+    objects = nodes.size();
+    if (objects == 0) return;
+    const size_t k = kCopiesPerTemplate;
+
+    // Spare slots, dressed like the template objects so that a copy's name, pictures and boxes
+    // fit the buffers already there. They are taken after the free slots left by removals and
+    // in the order new slots would have been made, so every copy gets the slot it got before.
+    std::vector<uint32_t> spares;
+    for (size_t i = free_.size(); i < objects * k; ++i) {
+        const ObjectData& s = *pool_[nodes[i % objects]];
+        const uint32_t idx = static_cast<uint32_t>(pool_.size());
+        pool_.push_back(std::make_unique<ObjectData>());
+        ObjectData& d = *pool_[idx];
+        d.name.reserve(std::max<size_t>(32, s.name.size()));
+        d.children.reserve(std::max<size_t>(4, s.children.size()));
+        d.behaviours.reserve(std::max<size_t>(4, s.behaviours.size()));
+        d.boxes.reserve(std::max<size_t>(2, s.boxes.size()));
+        d.sprite = s.sprite;
+        d.label = s.label;
+        d.image = s.image;
+        d.button = s.button;
+        d.sound = s.sound;
+        spares.push_back(idx);
+    }
+    free_.insert(free_.begin(), spares.rbegin(), spares.rend());
+
+    for (const auto& [bytes, count] : blocks)
+        recycler::keepReady(bytes, count * k);
+    physics_->makeRoom(bodies * k, boxes * k, boxesPerBody);
+
+    const size_t pool = pool_.size();
+    for (auto* list : {&pendingRemoval_, &removalBatch_, &removedSlots_, &dirtyParents_, &delayed_,
+                       &roots_, &free_})
+        list->reserve(pool);
+    // Copies are often made children of the object that spawns them.
+    for (auto& slot : pool_)
+        if (slot->alive && !slot->isTemplate && !slot->behaviours.empty())
+            slot->children.reserve(slot->children.size() + k);
+    order_.reserve(order_.size() + behaviours * k);
+    unbegun_.reserve(unbegun_.size() + behaviours * k);
+    sequences_.reserve(sequences_.size() + behaviours * k);
+    cloneMap_.reserve(largestTree);
+    contacts_.reserve(std::max(contacts_.capacity(), 2 * boxes * k));
 }
 
 // ---------------------------------------------------------------- Behaviour services

@@ -187,6 +187,7 @@ class Game {
     void tidyRemovals();
     void compactOrder();
     void destroyScene();
+    void makeRoomForCopies();
     void refreshActive(uint32_t index, bool parentActive);
     void runCreated(ObjectData& d);
     template <class F> void forEachLive(F&& f);

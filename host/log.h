@@ -62,6 +62,9 @@ class LogLines {
 
 class Log {
   public:
+    /// The ring's list is made at its full length at once: the lines written while a level
+    /// plays (a steering offset a frame) never grow it.
+    Log() { lines_.ring_.reserve(capacity); }
     void write(std::string_view line);
     void error(std::string_view line);
     const LogLines& lines() const { return lines_; }

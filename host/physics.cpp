@@ -504,6 +504,42 @@ void Physics::reset(vec2 gravity) {
     m.lastStepSeconds = 0;
 }
 
+void Physics::makeRoom(size_t bodies, size_t boxes, size_t boxesPerBody) {
+    Impl& m = *impl_;
+    m.records.reserve(m.records.size() + bodies);
+    if (m.slotOf.size() < m.game.poolSize()) m.slotOf.resize(m.game.poolSize(), -1);
+    m.silent.reserve(m.silent.size() + boxes);
+    for (Impl::Record& r : m.spareRecords) {
+        r.fixtures.reserve(boxesPerBody);
+        r.boxOn.reserve(boxesPerBody);
+    }
+    while (m.spareRecords.size() < bodies) {
+        Impl::Record r;
+        r.fixtures.reserve(boxesPerBody);
+        r.boxOn.reserve(boxesPerBody);
+        m.spareRecords.push_back(std::move(r));
+    }
+    // Box2D keeps the blocks it frees for its next bodies, boxes and contacts: taking as many
+    // as the copies will need and giving them back leaves them ready (each box of a copy is
+    // given room for two contacts). No body is made, so the world itself is unchanged.
+    b2BlockAllocator& blocks = *m.world->GetContactManager().m_allocator;
+    const std::pair<int32, size_t> wanted[] = {
+        {static_cast<int32>(sizeof(b2Body)), bodies},
+        {static_cast<int32>(sizeof(b2Fixture)), boxes},
+        {static_cast<int32>(sizeof(b2PolygonShape)), boxes},
+        {static_cast<int32>(sizeof(b2FixtureProxy)), boxes},
+        {static_cast<int32>(sizeof(b2Contact)), 2 * boxes},
+    };
+    std::vector<void*> taken;
+    for (const auto& [bytes, count] : wanted) {
+        taken.clear();
+        for (size_t i = 0; i < count; ++i)
+            taken.push_back(blocks.Allocate(bytes));
+        for (void* p : taken)
+            blocks.Free(p, bytes);
+    }
+}
+
 void Physics::objectCreated(uint32_t objectIndex) {
     Impl& m = *impl_;
     if (objectIndex >= m.game.poolSize()) return;

@@ -42,6 +42,10 @@ class Physics {
 
     /// Drops every body and starts an empty world (scene load).
     void reset(vec2 gravity = {0, -9.81f});
+    /// Makes room, at a scene load, for `bodies` more bodies with `boxes` boxes between them
+    /// (at most `boxesPerBody` each): their records, and Box2D's own blocks for bodies, boxes
+    /// and their contacts, so that bodies of the first copies spawned allocate nothing.
+    void makeRoom(size_t bodies, size_t boxes, size_t boxesPerBody);
 
     /// Creates the body of a new object that has a body or boxes in its scene data
     /// (no-op otherwise). Templates get none.

@@ -68,4 +68,19 @@ void give(void* block, std::size_t bytes) noexcept {
     head = f;
 }
 
+void keepReady(std::size_t bytes, std::size_t count) {
+    if (bytes == 0) bytes = 1;
+    if (!kRecycle || bytes > kLargest || lists.closed) return;
+    (void)&keeper;
+    Free*& head = lists.heads[classOf(bytes)];
+    std::size_t ready = 0;
+    for (Free* f = head; f && ready < count; f = f->next)
+        ++ready;
+    for (; ready < count; ++ready) {
+        Free* f = static_cast<Free*>(::operator new((classOf(bytes) + 1) * kGranule));
+        f->next = head;
+        head = f;
+    }
+}
+
 } // namespace lr::recycler

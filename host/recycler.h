@@ -13,4 +13,7 @@ namespace lr::recycler {
 void* take(std::size_t bytes);
 /// Gives back a block from take() with the same `bytes`.
 void give(void* block, std::size_t bytes) noexcept;
+/// Makes sure at least `count` blocks of `bytes` are kept ready (a scene load makes room for
+/// the copies its templates will have), so that the first copies allocate nothing either.
+void keepReady(std::size_t bytes, std::size_t count);
 } // namespace lr::recycler

@@ -94,6 +94,7 @@ struct BehaviourType {
     std::string name;
     std::function<std::unique_ptr<Behaviour>()> create;
     std::function<std::unique_ptr<Behaviour>(const Behaviour&)> clone;
+    size_t bytes = 0; // of one behaviour of the type
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
     bool listensContacts = false;          // declares hitBegin or hitEnd
@@ -291,6 +292,7 @@ class Registry {
         t->name = std::move(name);
         t->create = [] { return std::make_unique<T>(); };
         t->clone = [](const Behaviour& b) { return std::make_unique<T>(static_cast<const T&>(b)); };
+        t->bytes = sizeof(T);
         TypeBuilder<T> builder(*t);
         T::describe(builder);
         t->listensContacts = declaresContacts<T>();

@@ -326,6 +326,64 @@ TEST_F(HostTest, SpawnedCopyIsDeepWithReferencesIntoTheCopy) {
     EXPECT_TRUE(obj("@Car").valid());
 }
 
+// A scene load makes room for copies of its templates ahead of time: spare slots dressed like
+// the template objects. A copy spawned into one carries its own template's parts and nothing
+// of another's, also when more copies are made than there is room for, and after removals.
+TEST_F(HostTest, CopiesCarryOnlyTheirOwnTemplateWhateverSlotTheyTake) {
+    json sign = {{"sprite", {{"picture", "a_rather_long_picture_name_for_a_sign"}}}};
+    json crate = {{"tag", "crate_with_a_long_tag_name"},
+                  {"body", {{"gravityScale", 0}}},
+                  {"box", {{"size", {1, 1}}}},
+                  {"behaviours", json::array({{{"type", "Countdown"}, {"left", 7}}})},
+                  {"children", json::array({{{"name", "Lid"}, {"sprite", {{"picture", "lid"}}}}})}};
+    load({{"name", "room"},
+          {"settings", {{"gravity", {0, 0}}}},
+          {"objects", json::array({{{"name", "Ground"}}})},
+          {"templates", {{"Sign", sign}, {"Crate", crate}}}});
+    auto check = [&](SceneObject c, bool isCrate, const std::string& where) {
+        ASSERT_TRUE(c.valid()) << where;
+        ObjectData& d = *c.data();
+        if (isCrate) {
+            EXPECT_FALSE(d.sprite.has_value()) << where;
+            EXPECT_EQ(d.tag, "crate_with_a_long_tag_name") << where;
+            EXPECT_EQ(d.boxes.size(), 1u) << where;
+            EXPECT_TRUE(game().physics().hasBody(c.index())) << where;
+            ASSERT_EQ(d.behaviours.size(), 1u) << where;
+            EXPECT_NEAR(c.get<Countdown>()->left, 7 - 1.0 / 60, 1e-4) << where;
+            ASSERT_EQ(c.childCount(), 1u) << where;
+            ASSERT_TRUE(c.find("Lid").sprite()) << where;
+            EXPECT_EQ(c.find("Lid").sprite()->picture, "lid") << where;
+        } else {
+            ASSERT_TRUE(d.sprite.has_value()) << where;
+            EXPECT_EQ(d.sprite->picture, "a_rather_long_picture_name_for_a_sign") << where;
+            EXPECT_EQ(d.tag, "Untagged") << where;
+            EXPECT_TRUE(d.boxes.empty()) << where;
+            EXPECT_FALSE(game().physics().hasBody(c.index())) << where;
+            EXPECT_TRUE(d.behaviours.empty()) << where;
+            EXPECT_EQ(c.childCount(), 0u) << where;
+        }
+    };
+    for (int round = 0; round < 2; ++round) {
+        std::vector<std::pair<SceneObject, bool>> copies;
+        for (int i = 0; i < 12; ++i) {
+            const bool isCrate = (i % 3 == 0) != (round == 1);
+            copies.emplace_back(
+                game().spawn(obj(isCrate ? "@Crate" : "@Sign"), {0, 0, 0}, quat(1, 0, 0, 0)),
+                isCrate);
+        }
+        run();
+        for (size_t i = 0; i < copies.size(); ++i)
+            check(copies[i].first, copies[i].second,
+                  test::numbered("round " + std::to_string(round) + " copy ",
+                                 static_cast<int64_t>(i)));
+        for (auto& [c, isCrate] : copies)
+            game().remove(c);
+        run();
+        for (auto& [c, isCrate] : copies)
+            EXPECT_FALSE(c.valid());
+    }
+}
+
 TEST_F(HostTest, SceneLoadReplacesObjectsAndKeepsClassWideState) {
     load({{"name", "one"}, {"objects", json::array({{{"name", "A"}, {"behaviours", json::array({{{"type", "Recorder"}, {"waitFor", 5}}})}}})}});
     run(2);
