@@ -43,7 +43,7 @@ Game::Game(const Registry& registry, GameOptions options, std::unique_ptr<Platfo
     if (options_.memoryPrefs || po.dataDir.empty()) {
         tempPrefsDir_ = makeTempDir();
         po.dataDir = *tempPrefsDir_;
-        if (!po.keyHex) po.keyFile = *tempPrefsDir_ / "prefs.key";
+        po.throwaway = true; // its key stays in memory, its writes skip the fsyncs
     }
     po.securedKeys.insert(po.securedKeys.end(), registry_.securedKeys().begin(),
                           registry_.securedKeys().end());

@@ -440,6 +440,9 @@ void loadKeys(PrefsOptions& options, Keys& keys) {
         if (!parseKeyHex(*options.keyHex, master.data()))
             throw std::runtime_error("prefs: the prefs key (LANERUSH_PREFS_KEY) must be exactly "
                                      "64 hex digits (32 bytes)");
+    } else if (options.throwaway) {
+        // The store goes with its folder: a key that no later start can read is all it needs.
+        randombytes_buf(master.data(), master.size());
     } else {
         readOrCreateKeyFile(options.keyFile.empty() ? defaultKeyFile() : options.keyFile,
                             master.data());
@@ -727,7 +730,7 @@ struct PrefsStore::Impl {
             if (!fs::exists(aside, ec) || n > 1000) break;
         }
         if (::rename(storeFile.c_str(), aside.c_str()) == 0) {
-            if (int err = fsyncFolder(folder); err != 0)
+            if (int err = options.throwaway ? 0 : fsyncFolder(folder); err != 0)
                 emit("prefs: cannot make the move of " + storeFile.string() +
                      " durable (fsync of the folder: " + errnoText(err) + ")");
             emit("prefs: " + storeFile.string() + " could not be read (" + reason +
@@ -963,7 +966,10 @@ struct PrefsStore::Impl {
         int fd =
             ::open(tempFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) return "cannot create " + tempFile.string() + ": " + errnoText(errno);
-        bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+        // A throwaway store needs the rename's atomicity (a reader never sees half a file) but
+        // not durability: nothing of it outlives the process.
+        const bool durable = !options.throwaway;
+        bool ok = writeAll(fd, bytes.data(), bytes.size()) && (!durable || ::fsync(fd) == 0);
         int err = ok ? 0 : errno;
         if (::close(fd) != 0 && ok) {
             err = errno;
@@ -979,6 +985,7 @@ struct PrefsStore::Impl {
             return "cannot replace " + storeFile.string() + ": " + errnoText(err);
         }
         // The rename is only durable once the folder is: until then the save is not counted.
+        if (!durable) return {};
         if (int e = fsyncFolder(folder); e != 0)
             return "cannot make " + storeFile.string() +
                    " durable (fsync of the folder): " + errnoText(e);

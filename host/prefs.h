@@ -3,7 +3,8 @@
 //
 // One PrefsStore per game instance keeps every entry in memory; reads never touch the disk.
 // Changes are written by a background writer thread, coalesced, within ~100 ms of the change,
-// atomically (temporary file, fsync, rename, fsync of the folder). flush() writes synchronously.
+// atomically (temporary file, fsync, rename, fsync of the folder; a throwaway store skips the
+// fsyncs). flush() writes synchronously.
 // Plain entries are stored readable; protected (secure) entries are encrypted and authenticated
 // with libsodium, the key name and the value type bound into the authenticated data.
 #include <cstdint>
@@ -29,6 +30,11 @@ struct PrefsOptions {
     std::optional<std::string> keyHex;
     /// Delay between a change and its write, in seconds of real time.
     double flushDelay = 0.1;
+    /// A store whose folder is removed when its game ends (a headless run, a game with
+    /// memoryPrefs): unless keyHex is set, its key is made at random in memory and never
+    /// written (keyFile is ignored), and its writes are not fsynced, since nothing of it is
+    /// meant to outlive the process.
+    bool throwaway = false;
     /// Keys the game only ever writes as protected entries: SecurePrefs reads of them never
     /// fall back to a plain entry, so a plain value typed into the file cannot stand in for one.
     std::vector<std::string> securedKeys;
