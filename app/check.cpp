@@ -5,7 +5,8 @@
 #include <sstream>
 
 #include "app/contrast.h"
-#include "app/render.h"
+#include "app/frontends.h"
+#include "app/screen.h"
 #include "app/setup.h"
 #include "host/game.h"
 #include "host/registry.h"
@@ -137,7 +138,13 @@ int checkScenes(const std::vector<std::string>& scenes,
         }
     }
     const std::set<std::string> pictures = pictureNames(sceneDirs);
-    const PictureColours colours(assetDirs(sceneDirs, "art"));
+    std::string why;
+    const Frontends* drawing = frontends(&why);
+    if (!drawing) {
+        err << "lanerush check: " << why << "\n";
+        return 2;
+    }
+    const PictureColours colours(drawing->pictureMeans(assetDirs(sceneDirs, "art")));
     std::vector<std::string> problems, warnings;
     for (auto& f : files) {
         std::ifstream in(f, std::ios::binary);

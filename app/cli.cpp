@@ -13,6 +13,7 @@
 #include "app/autopilot.h"
 #include "app/behaviour_reference.h"
 #include "app/check.h"
+#include "app/frontends.h"
 #include "app/headless.h"
 #include "app/play.h"
 #include "app/setup.h"
@@ -267,7 +268,10 @@ int runCommandLine(int argc, char** argv) {
                              "--seed must be a whole number, not \"" + playSeedText + "\"");
             play.seed = seed;
         }
-        return playWindow(play);
+        std::string why;
+        const Frontends* window = frontends(&why);
+        if (!window) return wrong("play", why);
+        return window->playWindow(play);
     }
     return 2;
 }

@@ -2,9 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
-
-#include <SDL.h>
-#include <SDL_image.h>
+#include <utility>
 
 namespace lr {
 
@@ -81,32 +79,8 @@ void walk(const json& o, const std::string& parentPath, const json* parentImage,
 
 } // namespace
 
-PictureColours::PictureColours(const std::vector<fs::path>& artDirs) {
-    std::error_code ec;
-    for (auto& dir : artDirs)
-        for (auto& e : fs::directory_iterator(dir, ec)) {
-            if (e.path().extension() != ".png") continue;
-            std::string name = e.path().stem().string();
-            if (means_.count(name)) continue;
-            SDL_Surface* raw = IMG_Load(e.path().string().c_str());
-            if (!raw) continue;
-            SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(raw);
-            if (!s) continue;
-            double r = 0, g = 0, b = 0, cover = 0;
-            for (int y = 0; y < s->h; ++y)
-                for (int x = 0; x < s->w; ++x) {
-                    const uint8_t* p =
-                        static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-                    double a = p[3] / 255.0;
-                    r += a * p[0] / 255.0, g += a * p[1] / 255.0, b += a * p[2] / 255.0, cover += a;
-                }
-            SDL_FreeSurface(s);
-            if (cover > 0)
-                means_[name] = Colour(static_cast<float>(r / cover), static_cast<float>(g / cover),
-                                      static_cast<float>(b / cover), 1);
-        }
-}
+PictureColours::PictureColours(std::map<std::string, Colour> means)
+    : means_(std::move(means)) {}
 
 Colour PictureColours::mean(const std::string& picture) const {
     auto it = means_.find(picture);

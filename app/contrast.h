@@ -30,11 +30,11 @@ inline float contrastRatio(Colour a, Colour b) {
     return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
 }
 
-/// The mean colour of each picture of the art folders (by name, the first folder wins), each
-/// pixel weighted by its cover.
+/// The mean colour of each picture by name (Frontends::pictureMeans reads them from the art
+/// folders).
 class PictureColours {
   public:
-    explicit PictureColours(const std::vector<std::filesystem::path>& artDirs);
+    explicit PictureColours(std::map<std::string, Colour> means);
     /// White for a picture that is not there (the drawing then fills with the colour alone).
     Colour mean(const std::string& picture) const;
 

@@ -7,7 +7,7 @@
 #include <set>
 #include <sstream>
 
-#include "app/render.h"
+#include "app/frontends.h"
 #include "app/setup.h"
 #include "host/dump.h"
 #include "host/json_text.h"
@@ -274,8 +274,15 @@ int runHeadless(const RunOptions& o, std::ostream& err) {
     json snapshots = json::array();
     std::set<uint64_t> shotFrames(o.screenshotFrames.begin(), o.screenshotFrames.end());
     // One camera for the whole run, so that the drawing effects follow it frame by frame.
-    std::unique_ptr<ScreenshotCamera> camera;
-    if (!o.screenshotFile.empty()) camera = std::make_unique<ScreenshotCamera>(*game);
+    std::unique_ptr<Screenshots> camera;
+    if (!o.screenshotFile.empty()) {
+        const Frontends* drawing = frontends(&why);
+        if (!drawing) {
+            err << "lanerush run: " << why << "\n";
+            return 2;
+        }
+        camera = drawing->screenshots(*game);
+    }
     int status = 0;
     for (uint64_t f = 1; f <= o.frames; ++f) {
         bool dumpHere = false;

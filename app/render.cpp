@@ -12,6 +12,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include "app/active_walk.h"
 #include "core/level_score.h"
 #include "host/format.h"
 #include "host/game.h"
@@ -37,19 +38,6 @@ constexpr double kStarGrow = 0.25;     // each one grows in this long
 constexpr float kPressedShade = 0.7f;  // a held button's image is this much darker
 constexpr const char* kEarnedStar = "star_on";
 constexpr int32_t kInPlay = 6; // the level's result state while it is played
-
-/// Calls f(index, data) for every object active in the hierarchy, in scene order (depth first).
-template <class F> void walkActive(Game& game, uint32_t index, F& f) {
-    ObjectData& d = game.dataAt(index);
-    if (!d.alive || d.isTemplate || !d.activeInHierarchy) return;
-    f(index, d);
-    for (uint32_t c : d.children)
-        walkActive(game, c, f);
-}
-template <class F> void forEachActive(Game& game, F&& f) {
-    for (uint32_t r : game.roots())
-        walkActive(game, r, f);
-}
 
 /// A flat placement on the game screen: screen point = origin + v.xy · factor for a vector v
 /// of the object's space (world units for sprites, canvas units for the UI).
@@ -117,71 +105,6 @@ int wrapSpans(float offset, Span out[2]) {
 }
 
 } // namespace
-
-// ---------------------------------------------------------------- the screen and the canvas
-
-ScreenView letterbox(vec2 screen, float width, float height) {
-    ScreenView v;
-    v.screen = screen;
-    v.scale = std::min(width / screen.x, height / screen.y);
-    v.left = (width - screen.x * v.scale) / 2;
-    v.top = (height - screen.y * v.scale) / 2;
-    return v;
-}
-
-float canvasScale(vec2 screen) {
-    return std::max(kCanvasSize.x / screen.x, kCanvasSize.y / screen.y);
-}
-vec2 canvasToScreen(vec2 canvas, vec2 screen) {
-    return screen / 2.0f + canvas / canvasScale(screen);
-}
-vec2 screenToCanvas(vec2 point, vec2 screen) {
-    return (point - screen / 2.0f) * canvasScale(screen);
-}
-
-std::vector<fs::path> assetDirs(const std::vector<fs::path>& sceneDirs, std::string_view folder) {
-    std::vector<fs::path> candidates;
-    for (auto& d : sceneDirs)
-        candidates.push_back(d.parent_path() / folder);
-    candidates.push_back(fs::path(LANERUSH_SOURCE_DIR) / folder);
-    std::vector<fs::path> out;
-    std::error_code ec;
-    for (auto& c : candidates) {
-        fs::path p = fs::weakly_canonical(c, ec);
-        if (ec || !fs::is_directory(p, ec)) continue;
-        if (std::find(out.begin(), out.end(), p) == out.end()) out.push_back(p);
-    }
-    return out;
-}
-
-// ---------------------------------------------------------------- hit test
-
-namespace {
-/// True when the screen point lies on the element's rectangle (`size` in canvas units).
-bool covers(Game& game, uint32_t index, vec2 size, vec2 canvasPoint) {
-    SceneObject o = game.handle(index);
-    vec3 s = o.lossyScale();
-    vec3 local = glm::inverse(o.rotation()) * (vec3(canvasPoint, 0) - vec3(vec2(o.position()), 0));
-    return std::abs(local.x) * 2 <= size.x * std::abs(s.x) &&
-           std::abs(local.y) * 2 <= size.y * std::abs(s.y);
-}
-} // namespace
-
-SceneObject buttonAt(Game& game, vec2 screenPoint) {
-    vec2 p = screenToCanvas(screenPoint, game.screenSize());
-    uint32_t top = UINT32_MAX;
-    forEachActive(game, [&](uint32_t i, ObjectData& d) {
-        if (d.image && (d.button || d.image->colour.a > 0) && covers(game, i, d.image->size, p))
-            top = i;
-        else if (!d.image && d.button && d.label && covers(game, i, d.label->size, p))
-            top = i;
-    });
-    for (uint32_t i = top; i != UINT32_MAX; i = game.dataAt(i).parent) {
-        ObjectData& d = game.dataAt(i);
-        if (d.button) return d.button->interactable ? game.handle(i) : SceneObject{};
-    }
-    return {};
-}
 
 // ---------------------------------------------------------------- the cache
 
