@@ -79,8 +79,7 @@ void walk(const json& o, const std::string& parentPath, const json* parentImage,
 
 } // namespace
 
-PictureColours::PictureColours(std::map<std::string, Colour> means)
-    : means_(std::move(means)) {}
+PictureColours::PictureColours(std::map<std::string, Colour> means) : means_(std::move(means)) {}
 
 Colour PictureColours::mean(const std::string& picture) const {
     auto it = means_.find(picture);
