@@ -113,6 +113,13 @@ std::string oneLine(std::string text) {
 } // namespace
 
 std::optional<json> parseJsonText(std::string_view text, JsonProblem& problem, size_t maxDepth) {
+    // A sound text within the nesting limit (every scene the game ships) is read once: the
+    // bracket count costs little next to the parse. Only a text that fails either is checked
+    // again, event by event, to say where and why.
+    if (tooDeepAt(text, maxDepth) == text.size()) {
+        json doc = json::parse(text, nullptr, false);
+        if (!doc.is_discarded()) return doc;
+    }
     Validator v;
     v.maxDepth = maxDepth;
     if (!json::sax_parse(text, &v)) {
