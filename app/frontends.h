@@ -1,9 +1,9 @@
 #pragma once
 // What needs SDL (the window, the sound, the software renderer, reading pictures) lives in a
 // module of its own, lanerush_sdl.so beside the executable, which the executable loads only
-// when a command needs it: a headless run without screenshots, `lanerush behaviours` and the
-// scene checks without pictures start without SDL and the libraries it brings. The test and
-// benchmark programs link the same code directly.
+// when a command needs it (`play`, `run --screenshot`, and `check`, which reads the pictures
+// for the contrast of texts): a headless run, `check --play` and `behaviours` start without
+// SDL and the libraries it brings. The test and benchmark programs link the same code directly.
 #include <filesystem>
 #include <map>
 #include <memory>

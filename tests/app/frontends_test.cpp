@@ -1,5 +1,5 @@
-// The executable and its SDL module: a headless run, the behaviour list and the scene checks
-// of a scene without pictures load no window, drawing or sound library; the commands that draw
+// The executable and its SDL module: a headless run and the behaviour list load no window,
+// drawing or sound library; the commands that draw (and `check`, which reads the pictures)
 // load the module from the executable's own folder, and without it say so in one line and
 // stop with status 2, whatever the current folder or the library path hold.
 #include <gtest/gtest.h>
