@@ -9,13 +9,18 @@
 //
 // Counters: frame_over_step (frame time ÷ Box2D Step time), allocs_per_frame (heap
 // allocations of the game thread, malloc included; process_allocs_per_frame adds the store's
-// writer thread), p50_us / p99_us and p99_over_p50 of the frame
-// time, and the figures each benchmark is about. Per-frame times come from the clock and vary
-// with the machine; docs/performance.md also gives callgrind's instruction counts.
+// writer thread), p50_us / p99_us and p99_over_p50 of the frame's wall-clock time, the same
+// of the game thread's own CPU time (cpu_…: what the machine's other work does to the wall
+// clock is left out), and the CPU figures again for the frames that ran a physics step
+// (step_cpu_…) and those that ran none (nostep_cpu_…): at 60 frames a second and 50 steps a
+// second one frame in six runs no step and is much cheaper, so a percentile over all frames
+// mixes two kinds. Then the figures each benchmark is about. Times vary with the machine;
+// docs/performance.md also gives callgrind's instruction counts per frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,10 +45,44 @@ double seconds(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
 
+/// CPU time used by the calling thread so far, seconds.
+double threadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+/// The q-quantile of `v` (sorted in place); 0 when empty.
+double quantileOf(std::vector<double>& v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
+}
+
+/// One frame: wall-clock and thread CPU seconds, and whether it ran a physics step.
+struct FrameCost {
+    double wall = 0, cpu = 0;
+    bool stepped = false;
+};
+
+/// Runs one frame of `game`, measured.
+FrameCost measuredFrame(Game& game) {
+    const uint64_t steps = game.physicsSteps();
+    const double c0 = threadSeconds();
+    const auto t0 = Clock::now();
+    game.frame(kDt);
+    const auto t1 = Clock::now();
+    const double c1 = threadSeconds();
+    return {seconds(t0, t1), c1 - c0, game.physicsSteps() != steps};
+}
+
 /// Per-frame times of one measured run, with Box2D's share and the allocations made.
 class FrameRecord {
   public:
-    explicit FrameRecord(size_t frames) { times_.reserve(frames); }
+    explicit FrameRecord(size_t frames) {
+        times_.reserve(frames);
+        costs_.reserve(frames);
+    }
     void begin(Game& game) {
         allocs_ = bench::threadAllocationCount();
         processAllocs_ = bench::allocationCount();
@@ -51,11 +90,10 @@ class FrameRecord {
     }
     /// Runs one frame of `game` and records it.
     void frame(Game& game) {
-        const auto t0 = Clock::now();
-        game.frame(kDt);
-        const auto t1 = Clock::now();
-        times_.push_back(seconds(t0, t1));
-        box2d_ += game.physics().lastBox2dStepSeconds();
+        const FrameCost c = measuredFrame(game);
+        times_.push_back(c.wall);
+        costs_.push_back(c);
+        if (c.stepped) box2d_ += game.physics().lastBox2dStepSeconds();
     }
     void end() {
         allocs_ = bench::threadAllocationCount() - allocs_;
@@ -69,10 +107,21 @@ class FrameRecord {
     }
     double quantile(double q) const {
         std::vector<double> sorted = times_;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted.empty()
-                   ? 0
-                   : sorted[static_cast<size_t>(q * static_cast<double>(sorted.size() - 1))];
+        return quantileOf(sorted, q);
+    }
+    /// Quantile of the thread CPU time of the frames that ran a step (`steps` 1), ran none
+    /// (0), or of all frames (-1).
+    double cpuQuantile(double q, int steps = -1) const {
+        std::vector<double> v;
+        for (const FrameCost& c : costs_)
+            if (steps < 0 || c.stepped == (steps == 1)) v.push_back(c.cpu);
+        return quantileOf(v, q);
+    }
+    double cpuTotal() const {
+        double t = 0;
+        for (const FrameCost& c : costs_)
+            t += c.cpu;
+        return t;
     }
     size_t frames() const { return times_.size(); }
     double box2d() const { return box2d_; }
@@ -80,9 +129,11 @@ class FrameRecord {
     uint64_t allocations() const { return allocs_; }
     uint64_t processAllocations() const { return processAllocs_; }
     const std::vector<double>& times() const { return times_; }
+    const std::vector<FrameCost>& costs() const { return costs_; }
 
   private:
     std::vector<double> times_;
+    std::vector<FrameCost> costs_;
     double box2d_ = 0;
     uint64_t allocs_ = 0, processAllocs_ = 0;
 };
@@ -90,7 +141,8 @@ class FrameRecord {
 /// The counters every benchmark here reports, averaged over its runs.
 struct Figures {
     double frameUs = 0, box2dUs = 0, frameOverStep = 0, allocsPerFrame = 0,
-           processAllocsPerFrame = 0, p50 = 0, p99 = 0;
+           processAllocsPerFrame = 0, p50 = 0, p99 = 0, cpuUs = 0, cpuP50 = 0, cpuP99 = 0,
+           stepP50 = 0, stepP99 = 0, noStepP50 = 0, noStepP99 = 0;
     int runs = 0;
     void add(const FrameRecord& r) {
         const double n = static_cast<double>(r.frames());
@@ -101,6 +153,13 @@ struct Figures {
         processAllocsPerFrame += static_cast<double>(r.processAllocations()) / n;
         p50 += r.quantile(0.5) * 1e6;
         p99 += r.quantile(0.99) * 1e6;
+        cpuUs += r.cpuTotal() / n * 1e6;
+        cpuP50 += r.cpuQuantile(0.5) * 1e6;
+        cpuP99 += r.cpuQuantile(0.99) * 1e6;
+        stepP50 += r.cpuQuantile(0.5, 1) * 1e6;
+        stepP99 += r.cpuQuantile(0.99, 1) * 1e6;
+        noStepP50 += r.cpuQuantile(0.5, 0) * 1e6;
+        noStepP99 += r.cpuQuantile(0.99, 0) * 1e6;
         ++runs;
     }
     void report(benchmark::State& state) const {
@@ -113,6 +172,13 @@ struct Figures {
         state.counters["p50_us"] = p50 / n;
         state.counters["p99_us"] = p99 / n;
         state.counters["p99_over_p50"] = p50 > 0 ? p99 / p50 : 0;
+        state.counters["cpu_frame_us"] = cpuUs / n;
+        state.counters["cpu_p50_us"] = cpuP50 / n;
+        state.counters["cpu_p99_over_p50"] = cpuP50 > 0 ? cpuP99 / cpuP50 : 0;
+        state.counters["step_cpu_p50_us"] = stepP50 / n;
+        state.counters["step_cpu_p99_over_p50"] = stepP50 > 0 ? stepP99 / stepP50 : 0;
+        state.counters["nostep_cpu_p50_us"] = noStepP50 / n;
+        state.counters["nostep_cpu_p99_over_p50"] = noStepP50 > 0 ? noStepP99 / noStepP50 : 0;
     }
 };
 
@@ -286,7 +352,7 @@ BENCHMARK(BM_Road)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5)
 
 void BM_RoadBurst(benchmark::State& state) {
     Figures figures;
-    double burstOverMedian = 0;
+    double burstOverMedian = 0, cpuBurstOverMedian = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto game = loadRoad(state, 1, 50, 60);
@@ -301,17 +367,21 @@ void BM_RoadBurst(benchmark::State& state) {
         figures.add(record);
         // The spawner's frame count is 610 + i + 1 in frame i: bursts fall on the frames where
         // that is a multiple of 60; the burst's frame and the next one (its first step) count.
-        std::vector<double> quiet, burst;
+        std::vector<double> quiet, burst, quietCpu, burstCpu;
         for (size_t i = 0; i < record.times().size(); ++i) {
             const size_t f = 610 + i + 1;
-            (f % 60 == 0 || f % 60 == 1 ? burst : quiet).push_back(record.times()[i]);
+            const bool inBurst = f % 60 == 0 || f % 60 == 1;
+            (inBurst ? burst : quiet).push_back(record.times()[i]);
+            (inBurst ? burstCpu : quietCpu).push_back(record.costs()[i].cpu);
         }
-        std::sort(quiet.begin(), quiet.end());
-        const double median = quiet[quiet.size() / 2];
-        burstOverMedian += *std::max_element(burst.begin(), burst.end()) / median;
+        burstOverMedian += *std::max_element(burst.begin(), burst.end()) / quantileOf(quiet, 0.5);
+        cpuBurstOverMedian +=
+            *std::max_element(burstCpu.begin(), burstCpu.end()) / quantileOf(quietCpu, 0.5);
     }
     figures.report(state);
-    state.counters["burst_over_median"] = burstOverMedian / static_cast<double>(state.iterations());
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["burst_over_median"] = burstOverMedian / runs;
+    state.counters["cpu_burst_over_median"] = cpuBurstOverMedian / runs;
 }
 BENCHMARK(BM_RoadBurst)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -331,7 +401,7 @@ json crowdScene(int n) {
 void BM_RemoveAtOnce(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const std::string text = crowdScene(n).dump();
-    double ratio = 0, removalUs = 0;
+    double ratio = 0, removalUs = 0, cpuRatio = 0;
     for (auto _ : state) {
         state.PauseTiming();
         GameOptions o;
@@ -344,28 +414,33 @@ void BM_RemoveAtOnce(benchmark::State& state) {
         }
         for (int i = 0; i < 10; ++i)
             game.frame(kDt);
-        std::vector<double> normal;
+        // Normal frames of the scene, against the removal frame, by wall clock and by CPU time.
+        std::vector<double> normal, normalCpu;
         for (int i = 0; i < 21; ++i) {
-            const auto t0 = Clock::now();
-            game.frame(kDt);
-            normal.push_back(seconds(t0, Clock::now()));
+            const FrameCost c = measuredFrame(game);
+            normal.push_back(c.wall);
+            normalCpu.push_back(c.cpu);
         }
         std::sort(normal.begin(), normal.end());
         std::vector<SceneObject> all;
         for (uint32_t r : game.roots())
             all.push_back(game.handle(r));
         state.ResumeTiming();
+        const double c0 = threadSeconds();
         const auto t0 = Clock::now();
         for (SceneObject& s : all)
             game.remove(s);
         game.frame(kDt);
         const double removal = seconds(t0, Clock::now());
+        const double removalCpu = threadSeconds() - c0;
         state.PauseTiming();
         ratio += removal / normal[normal.size() / 2];
+        cpuRatio += removalCpu / quantileOf(normalCpu, 0.5);
         removalUs += removal * 1e6;
         state.ResumeTiming();
     }
     state.counters["removal_over_frame"] = ratio / static_cast<double>(state.iterations());
+    state.counters["cpu_removal_over_frame"] = cpuRatio / static_cast<double>(state.iterations());
     state.counters["removal_frame_us"] = removalUs / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RemoveAtOnce)

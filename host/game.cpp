@@ -760,6 +760,7 @@ void Game::runFixedSteps() {
         deliverContacts();
         accumulator_ -= step;
         ++steps;
+        ++physicsSteps_;
     }
     time_.delta = frameDelta;
 }

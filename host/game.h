@@ -131,6 +131,8 @@ class Game {
     int maxPhysicsStepsPerFrame() const { return options_.maxPhysicsStepsPerFrame; }
     /// Scaled physics time dropped so far because a frame needed more steps than the cap.
     double droppedPhysicsSeconds() const { return droppedPhysicsSeconds_; }
+    /// Physics steps run since the game started.
+    uint64_t physicsSteps() const { return physicsSteps_; }
 
     // ---- services ----
     /// Class-wide state of type S: made on first use (calling `S::attach(Game&)` if it has
@@ -219,6 +221,7 @@ class Game {
     std::unique_ptr<Physics> physics_;
     double accumulator_ = 0;
     double droppedPhysicsSeconds_ = 0;
+    uint64_t physicsSteps_ = 0;
     bool droppedLogged_ = false;
     uint32_t guardKey_;
 
