@@ -295,15 +295,20 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
         return const_cast<b2ContactManager&>(world->GetContactManager()).m_broadPhase;
     }
 
-    // Before a body is moved to `xf` by SetTransform: a box whose new bounds would make
-    // SetTransform take its proxy out of the broad-phase tree and put it back (the bounds in
-    // the tree no longer hold the box, or reach more than Box2D allows around it) is put there
-    // now, once, with tree bounds that reach ahead of the box along `motion` and hardly at all
-    // behind it. SetTransform then finds the box held and leaves the tree alone for the next
-    // steps, until the box has driven through that reach. The move is made before the step,
-    // like SetTransform's own, so the step still looks for new pairs first and reports a
-    // contact on the step its overlap begins. Only an enabled body has proxies.
-    void leadProxies(Record& r, const b2Transform& xf, b2Vec2 motion) {
+    // Before a body is moved by `motion` (and to `xf`) by SetTransform: a box whose new bounds
+    // would make SetTransform take its proxy out of the broad-phase tree and put it back (the
+    // bounds in the tree no longer hold the box, or reach more than Box2D allows around it) is
+    // put there now, once, with tree bounds that reach ahead of the box along `motion` and
+    // hardly at all behind it. SetTransform then finds the box held and leaves the tree alone
+    // for the next steps, until the box has driven through that reach. The move is made before
+    // the step, like SetTransform's own, so the step still looks for new pairs first and
+    // reports a contact on the step its overlap begins. Only an enabled body has proxies.
+    //
+    // A body that only slides (`turned` false: same angle, same boxes) finds its new boxes by
+    // moving the ones its proxies hold from the last synchronisation; those hold the box where
+    // the body is now (swept over the last step if the solver moved it, so never smaller), and
+    // a bound a rounding off only makes SetTransform re-insert that proxy itself.
+    void leadProxies(Record& r, const b2Transform& xf, b2Vec2 motion, bool turned) {
         if (!r.body->IsEnabled()) return;
         const float reach = std::max(std::abs(motion.x), std::abs(motion.y));
         if (reach <= 0) return;                  // not moved: SetTransform's own bounds are as good
@@ -312,17 +317,22 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
         for (b2Fixture* f : r.fixtures) {
             const b2Shape* shape = f->GetShape();
             for (int32 child = 0; child < shape->GetChildCount(); ++child) {
+                const b2FixtureProxy& p = proxyOf(f, child);
                 b2AABB box;
-                shape->ComputeAABB(&box, xf, child);
-                const int32 proxy = proxyOf(f, child).proxyId;
-                if (!movesProxy(bp.GetFatAABB(proxy), box)) continue;
+                if (turned) {
+                    shape->ComputeAABB(&box, xf, child);
+                } else {
+                    box.lowerBound = p.aabb.lowerBound + motion;
+                    box.upperBound = p.aabb.upperBound + motion;
+                }
+                if (!movesProxy(bp.GetFatAABB(p.proxyId), box)) continue;
                 // MoveProxy adds b2_aabbExtension all round to the bounds it is given.
                 b2AABB given;
                 given.lowerBound.x = box.lowerBound.x - lowerReach(dir.x) + b2_aabbExtension;
                 given.lowerBound.y = box.lowerBound.y - lowerReach(dir.y) + b2_aabbExtension;
                 given.upperBound.x = box.upperBound.x + lowerReach(-dir.x) - b2_aabbExtension;
                 given.upperBound.y = box.upperBound.y + lowerReach(-dir.y) - b2_aabbExtension;
-                bp.MoveProxy(proxy, given, b2Vec2_zero);
+                bp.MoveProxy(p.proxyId, given, b2Vec2_zero);
             }
         }
     }
@@ -343,8 +353,9 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
         if (pos.x != r.syncedPos.x || pos.y != r.syncedPos.y || angle != r.syncedAngle) {
             const b2Vec2 to(pos.x, pos.y);
             const float radians = glm::radians(angle);
-            leadProxies(r, b2Transform(to, b2Rot(radians)),
-                        b2Vec2(pos.x - r.syncedPos.x, pos.y - r.syncedPos.y));
+            const bool turned = reshaped || angle != r.syncedAngle;
+            leadProxies(r, b2Transform(to, turned ? b2Rot(radians) : r.body->GetTransform().q),
+                        b2Vec2(pos.x - r.syncedPos.x, pos.y - r.syncedPos.y), turned);
             r.body->SetTransform(to, radians);
             r.syncedPos = vec2(pos);
             r.syncedAngle = angle;
