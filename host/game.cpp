@@ -205,6 +205,10 @@ void Game::registerBehaviour(Behaviour* b) {
     b->orderSlot_ = static_cast<uint32_t>(order_.size());
     order_.push_back(b);
     if (!b->begun_) unbegun_.push_back(b->orderSlot_);
+    const BehaviourType& t = b->type();
+    if (t.ticks) ticking_.push_back(b->orderSlot_);
+    if (t.lateTicks) lateTicking_.push_back(b->orderSlot_);
+    if (t.physicsTicks) physicsTicking_.push_back(b->orderSlot_);
 }
 
 // `created` runs once per behaviour, the first time its object is active; `enabled` follows
@@ -375,23 +379,45 @@ void Game::tidyRemovals() {
     removedSlots_.clear();
 }
 
+namespace {
+// Follows the compaction of the scene order through an ascending list of places in it: told
+// of every old place in ascending order, it drops the places of holes and renumbers the others.
+class PlaceList {
+  public:
+    explicit PlaceList(std::vector<uint32_t>& places) : places_(places) {}
+    /// Old place `from` is a hole (`to` < 0) or becomes `to`.
+    void map(size_t from, int64_t to) {
+        if (read_ == places_.size() || places_[read_] != from) return;
+        ++read_;
+        if (to >= 0) places_[kept_++] = static_cast<uint32_t>(to);
+    }
+    void finish() { places_.resize(kept_); }
+
+  private:
+    std::vector<uint32_t>& places_;
+    size_t read_ = 0, kept_ = 0;
+};
+} // namespace
+
 // Drops the holes of removed behaviours from the scene order, keeping the places of those not
-// yet begun in step. Done only once the holes are a good part of the list, so that a frame
-// that removes one car does not pay for walking every behaviour.
+// yet begun and of those with per-frame hooks in step. Done only once the holes are a good
+// part of the list, so that a frame that removes one car does not pay for walking every
+// behaviour.
 void Game::compactOrder() {
-    size_t w = 0, u = 0, keptUnbegun = 0;
+    PlaceList lists[] = {PlaceList(unbegun_), PlaceList(ticking_), PlaceList(lateTicking_),
+                         PlaceList(physicsTicking_)};
+    size_t w = 0;
     for (size_t r = 0; r < order_.size(); ++r) {
-        while (u < unbegun_.size() && unbegun_[u] < r)
-            ++u; // places of holes
         Behaviour* b = order_[r];
+        for (PlaceList& l : lists)
+            l.map(r, b ? static_cast<int64_t>(w) : -1);
         if (!b) continue;
-        if (u < unbegun_.size() && unbegun_[u] == r)
-            unbegun_[keptUnbegun++] = static_cast<uint32_t>(w);
         b->orderSlot_ = static_cast<uint32_t>(w);
         order_[w++] = b;
     }
+    for (PlaceList& l : lists)
+        l.finish();
     order_.resize(w);
-    unbegun_.resize(keptUnbegun);
     orderHoles_ = 0;
 }
 
@@ -704,11 +730,13 @@ void* Game::sharedById(uint32_t id, std::shared_ptr<void> (*make)(Game&)) {
 
 // ---------------------------------------------------------------- the frame
 
-template <class F> void Game::forEachLive(F&& f) {
-    // New behaviours added during the walk wait for the next frame.
-    size_t n = order_.size();
+// Walks the behaviours at `places` (ascending places in the scene order: those that declare
+// the hook being run), skipping disabled ones, those on inactive objects and those being
+// removed. New behaviours added during the walk wait for the next frame.
+template <class F> void Game::forEachLive(const std::vector<uint32_t>& places, F&& f) {
+    const size_t n = places.size();
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = order_[i];
+        Behaviour* b = order_[places[i]];
         if (!b || !b->enabled_) continue;
         ObjectData* d = b->data_;
         if (!d->activeInHierarchy || d->removing) continue;
@@ -752,7 +780,7 @@ void Game::runFixedSteps() {
             break;
         }
         time_.delta = static_cast<float>(step);
-        forEachLive([](Behaviour& b) {
+        forEachLive(physicsTicking_, [](Behaviour& b) {
             if (b.begun_) b.physicsTick();
         });
         contacts_.clear();
@@ -834,7 +862,7 @@ void Game::frame(double dt) {
     // 3. begin of behaviours activated during the steps, still before their first tick.
     runBegins();
     // 4. tick.
-    forEachLive([](Behaviour& b) {
+    forEachLive(ticking_, [](Behaviour& b) {
         if (b.begun_) b.tick();
     });
     // 5. Timed sequences, scheduled calls, delayed removals.
@@ -842,7 +870,7 @@ void Game::frame(double dt) {
     runScheduled();
     runDelayedRemovals();
     // 6. lateTick.
-    forEachLive([](Behaviour& b) {
+    forEachLive(lateTicking_, [](Behaviour& b) {
         if (b.begun_) b.lateTick();
     });
     // 7. End of frame: removals, then a requested scene load.

@@ -192,7 +192,7 @@ class Game {
     void makeRoomForCopies();
     void refreshActive(uint32_t index, bool parentActive);
     void runCreated(ObjectData& d);
-    template <class F> void forEachLive(F&& f);
+    template <class F> void forEachLive(const std::vector<uint32_t>& places, F&& f);
     void deliverInputActions();
     void runFixedSteps();
     void deliverContacts();
@@ -233,6 +233,8 @@ class Game {
     size_t orderHoles_ = 0;
     std::vector<uint32_t>
         unbegun_; // places in order_ of behaviours that may not have begun, ascending
+    // Places in order_ of the behaviours that declare tick, lateTick and physicsTick, ascending.
+    std::vector<uint32_t> ticking_, lateTicking_, physicsTicking_;
     std::vector<uint32_t> pendingRemoval_;
     std::vector<uint32_t> removalBatch_; // pendingRemoval_ of the batch being removed
     std::vector<uint32_t> removedSlots_; // removed, not yet free: lists still name them

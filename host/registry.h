@@ -99,6 +99,8 @@ struct BehaviourType {
     std::vector<OperationInfo> operations;
     bool listensContacts = false;          // declares hitBegin or hitEnd
     bool listensZones = false;             // declares zoneEnter or zoneExit
+    // Declares tick / lateTick / physicsTick: the frame's walks visit only those that do.
+    bool ticks = false, lateTicks = false, physicsTicks = false;
     std::vector<ListMinimum> listMinimums; // declared with TypeBuilder::atLeast
     std::vector<std::string> hooks;        // the hooks the behaviour's class overrides
     std::vector<std::string> sceneFields; // text fields that name a scene (TypeBuilder::namesScene)
@@ -298,6 +300,11 @@ class Registry {
         t->listensContacts = declaresContacts<T>();
         t->listensZones = declaresZones<T>();
         t->hooks = declaredHooks<T>();
+        for (const std::string& h : t->hooks) {
+            t->ticks = t->ticks || h == "tick";
+            t->lateTicks = t->lateTicks || h == "lateTick";
+            t->physicsTicks = t->physicsTicks || h == "physicsTick";
+        }
         byName_[t->name] = t.get();
         types_.push_back(std::move(t));
     }

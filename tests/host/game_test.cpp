@@ -184,6 +184,35 @@ TEST_F(HostTest, ManyRemovalsInOneFrameLeaveTheOthersInSceneOrder) {
     EXPECT_EQ(game().liveObjectCount(), expectedRoots.size() + expectedKids.size() + 90);
 }
 
+// The per-frame hooks reach every live behaviour that has them, in scene order, also after a
+// frame that removed a third of the scene (enough to close the gaps in the scene order) and
+// with a copy spawned after that; behaviours without those hooks (Countdown) sit in between.
+TEST_F(HostTest, PerFrameHooksKeepSceneOrderThroughManyRemovalsAndASpawn) {
+    json objects = json::array();
+    for (int i = 0; i < 60; ++i) {
+        json behaviours = json::array();
+        if (i % 2) behaviours.push_back({{"type", "Countdown"}});
+        behaviours.push_back({{"type", "Recorder"}, {"label", lr::test::numbered("r", i)}});
+        objects.push_back({{"name", lr::test::numbered("O", i)}, {"behaviours", behaviours}});
+    }
+    load({{"name", "walks"}, {"settings", {{"fixedStep", 0.02}}}, {"objects", objects}});
+    run(2);
+    for (int i = 0; i < 60; i += 3)
+        game().remove(obj(lr::test::numbered("O", i)));
+    run(1);
+    SceneObject copy = game().spawn(obj(lr::test::numbered("O", 1)), {0, 0, 0}, quat(1, 0, 0, 0));
+    copy.get<Recorder>()->label = "copy";
+    events().clear();
+    run(1, 0.02); // one fixed step
+    std::vector<std::string> expected{"copy:begin"};
+    for (const char* hook : {"physicsTick", "tick", "lateTick"}) {
+        for (int i = 0; i < 60; ++i)
+            if (i % 3) expected.push_back(lr::test::numbered("r", i) + ":" + hook);
+        expected.push_back(std::string("copy:") + hook);
+    }
+    EXPECT_EQ(events(), expected);
+}
+
 TEST_F(HostTest, BeginRunsOnceJustBeforeTheFirstTickOfEachBehaviour) {
     load({{"name", "b"},
           {"objects",
