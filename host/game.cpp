@@ -673,7 +673,7 @@ void Game::runSequences() {
         if (!s.h) continue;
         ObjectData* d = data(s.owner, s.ownerGen);
         if (!d) continue; // owner gone: cleared at the end of the frame
-        if (s.h.promise().resumeAt > time_.clock + kWaitEpsilon) continue;
+        if (!clockReached(s.h.promise().resumeAt, time_.clock)) continue;
         Sequence::Handle h = s.h;
         h.resume(); // may start new sequences (appended) or remove objects
         if (h.done()) {
@@ -691,7 +691,7 @@ void Game::runScheduled() {
         while (calls < kMaxScheduledCallsPerFrame) {
             Scheduled& s = scheduled_[i];
             if (!data(s.owner, s.ownerGen) || !s.fn) break;
-            if (s.next > time_.clock + kWaitEpsilon) break;
+            if (!clockReached(s.next, time_.clock)) break;
             s.next += s.period;
             auto fn = s.fn; // the call may add schedules and move the vector
             fn();
@@ -708,7 +708,7 @@ void Game::runDelayedRemovals() {
             delayed_.pop_back();
             continue;
         }
-        if (d.removeAt <= time_.clock + kWaitEpsilon) {
+        if (clockReached(d.removeAt, time_.clock)) {
             d.removeAt = -1;
             if (!d.removing) {
                 d.removing = true;

@@ -64,11 +64,15 @@ class Sequence {
 /// within this of its end (180 × 1/60 ≈ 3.0000001).
 inline constexpr double kWaitEpsilon = 1e-6;
 
+/// Whether the scaled clock, at `clock`, has reached time `at`: the one test of every timer of
+/// the game (waits, scheduled calls, delayed removals).
+inline constexpr bool clockReached(double at, double clock) noexcept {
+    return at <= clock + kWaitEpsilon;
+}
+
 /// Awaitable returned by Behaviour::wait(): suspends until the scaled clock reaches `until`.
 struct Wait {
     double until;
-    /// Whether the wait has run out at scaled clock time `clock`.
-    bool over(double clock) const noexcept { return until <= clock + kWaitEpsilon; }
     bool await_ready() const noexcept { return false; }
     void await_suspend(Sequence::Handle h) const noexcept { h.promise().resumeAt = until; }
     void await_resume() const noexcept {}

@@ -183,7 +183,7 @@ Sequence awards::hideNotices() {
     while (!hideAt_.empty()) {
         co_await Wait{hideAt_.front()};
         const double now = game().time().clock;
-        while (!hideAt_.empty() && Wait{hideAt_.front()}.over(now)) {
+        while (!hideAt_.empty() && clockReached(hideAt_.front(), now)) {
             hideAt_.pop();
             sn.setActive(false);
         }
