@@ -326,20 +326,27 @@ std::unique_ptr<Game> loadRoad(benchmark::State& state, int perFrame, int burst 
     return game;
 }
 
+// Runs `warmUp` frames of `game` untimed (timing paused on entry), then records 600 timed
+// frames.
+FrameRecord warmThenRecord(benchmark::State& state, Game& game, int warmUp) {
+    for (int i = 0; i < warmUp; ++i)
+        game.frame(kDt);
+    FrameRecord record(600);
+    state.ResumeTiming();
+    record.begin(game);
+    for (int i = 0; i < 600; ++i)
+        record.frame(game);
+    record.end();
+    return record;
+}
+
 void BM_Road(benchmark::State& state) {
     const int perFrame = static_cast<int>(state.range(0));
     Figures figures;
     for (auto _ : state) {
         state.PauseTiming();
         auto game = loadRoad(state, perFrame);
-        for (int i = 0; i < 600; ++i)
-            game->frame(kDt); // the road fills up
-        FrameRecord record(600);
-        state.ResumeTiming();
-        record.begin(*game);
-        for (int i = 0; i < 600; ++i)
-            record.frame(*game);
-        record.end();
+        const FrameRecord record = warmThenRecord(state, *game, 600); // the road fills up
         figures.add(record);
         state.PauseTiming();
         state.counters["live_cars"] = static_cast<double>(game->physics().bodyCount() - 2);
@@ -356,14 +363,7 @@ void BM_RoadBurst(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto game = loadRoad(state, 1, 50, 60);
-        for (int i = 0; i < 610; ++i)
-            game->frame(kDt);
-        FrameRecord record(600);
-        state.ResumeTiming();
-        record.begin(*game);
-        for (int i = 0; i < 600; ++i)
-            record.frame(*game);
-        record.end();
+        const FrameRecord record = warmThenRecord(state, *game, 610);
         figures.add(record);
         // The spawner's frame count is 610 + i + 1 in frame i: bursts fall on the frames where
         // that is a multiple of 60; the burst's frame and the next one (its first step) count.
