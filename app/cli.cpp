@@ -157,9 +157,13 @@ int runCommandLine(int argc, char** argv) {
     checkCmd->add_option("names", checkNames, "Scene names or files");
     addScenes(checkCmd);
     bool playLevelsFlag = false;
-    checkCmd->add_flag("--play", playLevelsFlag, "Play the levels (all 105 by default) with the autopilot and again idle; fails when the autopilot loses one or the idle player wins one");
+    checkCmd->add_flag("--play", playLevelsFlag,
+                       "Play the levels (all 105 by default) with the autopilot and again idle; "
+                       "fails when the autopilot loses one or the idle player wins one");
     std::string recordFile;
-    checkCmd->add_option("--record", recordFile, "With --play and one level: write the autopilot's input to this file as an input script");
+    checkCmd->add_option(
+        "--record", recordFile,
+        "With --play and one level: write the autopilot's input to this file as an input script");
 
     auto* behavioursCmd = app.add_subcommand(
         "behaviours", "List every registered behaviour with its fields and operations");
@@ -264,8 +268,7 @@ int runCommandLine(int argc, char** argv) {
         if (!playSeedText.empty()) {
             uint64_t seed = 0;
             if (!parseWhole(playSeedText, 0, UINT64_MAX, seed))
-                return wrong("play",
-                             "--seed must be a whole number, not \"" + playSeedText + "\"");
+                return wrong("play", "--seed must be a whole number, not \"" + playSeedText + "\"");
             play.seed = seed;
         }
         std::string why;

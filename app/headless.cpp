@@ -19,9 +19,9 @@ using nlohmann::json;
 namespace {
 
 const std::set<std::string> kActionKeys = {
-    "frame", "touchDown", "touchMove", "touchUp", "touchCancel", "pointerDown", "pointerMove",
-    "pointerUp", "axes", "keys", "keyDown", "keyUp", "press", "call", "set", "timeScale", "dump",
-    "comment"};
+    "frame",       "touchDown", "touchMove", "touchUp",   "touchCancel", "pointerDown",
+    "pointerMove", "pointerUp", "axes",      "keys",      "keyDown",     "keyUp",
+    "press",       "call",      "set",       "timeScale", "dump",        "comment"};
 
 /// A number that a float can hold (screen points, axes, the time scale).
 bool isFloat(const json& j) {
@@ -66,7 +66,8 @@ std::string checkAction(const json& a) {
             return k + " must be a list of {\"id\", \"x\", \"y\"}";
         if (k == "touchUp" && !isTouchUpList(v))
             return "touchUp must be a list of {\"id\"} (with \"x\" and \"y\" if the finger moved)";
-        if (k == "touchCancel" && !isTouchList(v, false)) return "touchCancel must be a list of touch ids";
+        if (k == "touchCancel" && !isTouchList(v, false))
+            return "touchCancel must be a list of touch ids";
         if ((k == "pointerDown" || k == "pointerMove" || k == "pointerUp") && !isPoint(v))
             return k + " must be [x, y]";
         if (k == "axes") {
@@ -180,9 +181,11 @@ void applyFrameActions(Game& game, const json& a) {
             if (!setSharedField(game, k, v, &err)) game.log().error("input: " + err);
         }
     if (a.contains("touchDown"))
-        for (auto& t : a["touchDown"]) in.touchDown(t["id"].get<int>(), pointOf(t));
+        for (auto& t : a["touchDown"])
+            in.touchDown(t["id"].get<int>(), pointOf(t));
     if (a.contains("touchMove"))
-        for (auto& t : a["touchMove"]) in.touchMove(t["id"].get<int>(), pointOf(t));
+        for (auto& t : a["touchMove"])
+            in.touchMove(t["id"].get<int>(), pointOf(t));
     if (a.contains("touchUp"))
         for (auto& t : a["touchUp"]) {
             vec2 p{0, 0};
@@ -192,14 +195,20 @@ void applyFrameActions(Game& game, const json& a) {
             in.touchUp(t["id"].get<int>(), p);
         }
     if (a.contains("touchCancel"))
-        for (auto& t : a["touchCancel"]) in.touchCancel(t.is_object() ? t["id"].get<int>() : t.get<int>());
-    if (a.contains("pointerDown")) in.pointerPress({a["pointerDown"][0].get<float>(), a["pointerDown"][1].get<float>()});
-    if (a.contains("pointerMove")) in.pointerMove({a["pointerMove"][0].get<float>(), a["pointerMove"][1].get<float>()});
-    if (a.contains("pointerUp")) in.pointerRelease({a["pointerUp"][0].get<float>(), a["pointerUp"][1].get<float>()});
+        for (auto& t : a["touchCancel"])
+            in.touchCancel(t.is_object() ? t["id"].get<int>() : t.get<int>());
+    if (a.contains("pointerDown"))
+        in.pointerPress({a["pointerDown"][0].get<float>(), a["pointerDown"][1].get<float>()});
+    if (a.contains("pointerMove"))
+        in.pointerMove({a["pointerMove"][0].get<float>(), a["pointerMove"][1].get<float>()});
+    if (a.contains("pointerUp"))
+        in.pointerRelease({a["pointerUp"][0].get<float>(), a["pointerUp"][1].get<float>()});
     if (a.contains("axes"))
-        for (auto& [k, v] : a["axes"].items()) in.setAxis(k, v.get<float>());
+        for (auto& [k, v] : a["axes"].items())
+            in.setAxis(k, v.get<float>());
     if (a.contains("keyDown"))
-        for (auto& k : a["keyDown"]) in.pressKey(k.get<std::string>());
+        for (auto& k : a["keyDown"])
+            in.pressKey(k.get<std::string>());
     if (a.contains("keys"))
         for (auto& k : a["keys"]) {
             // A tap: down on this frame, released after it.
@@ -207,14 +216,16 @@ void applyFrameActions(Game& game, const json& a) {
             in.releaseKey(k.get<std::string>());
         }
     if (a.contains("keyUp"))
-        for (auto& k : a["keyUp"]) in.releaseKey(k.get<std::string>());
+        for (auto& k : a["keyUp"])
+            in.releaseKey(k.get<std::string>());
     if (a.contains("press"))
         for (auto& p : a["press"])
             if (SceneObject o = find(p.get<std::string>())) game.queueButtonPress(o);
     if (a.contains("call"))
         for (auto& c : a["call"])
             if (SceneObject o = find(c["object"].get<std::string>()))
-                game.queueOperation(o, c["behaviour"].get<std::string>(), c["op"].get<std::string>());
+                game.queueOperation(o, c["behaviour"].get<std::string>(),
+                                    c["op"].get<std::string>());
 }
 
 // A frame time longer than the physics steps a frame may run: the rest of each frame's
@@ -297,7 +308,8 @@ int runHeadless(const RunOptions& o, std::ostream& err) {
         if (!o.screenshotFile.empty() && shotFrames.count(f)) {
             std::filesystem::path file = o.screenshotFile;
             if (shotFrames.size() > 1)
-                file.replace_filename(file.stem().string() + "-" + std::to_string(f) + file.extension().string());
+                file.replace_filename(file.stem().string() + "-" + std::to_string(f) +
+                                      file.extension().string());
             if (!camera->write(file, &why)) {
                 err << "lanerush run: screenshot: " << why << "\n";
                 status = 2;

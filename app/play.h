@@ -31,7 +31,7 @@ struct PlayOptions {
     /// Play this input script instead of the player's input; the play ends after its last frame.
     std::string replayFile;
     bool echoWindowLog = true; ///< the window's own messages to stderr
-    bool echoLog = false;     ///< echo the debug log to stderr
+    bool echoLog = false;      ///< echo the debug log to stderr
 };
 /// Opens the window and plays until it is closed. Returns the exit status.
 int playWindow(const PlayOptions& options);

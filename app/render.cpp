@@ -618,7 +618,8 @@ void drawFrame(Game& game, SDL_Renderer* renderer, DrawCache& cache, const Scree
     c.dropStaleLabels(game);
 }
 
-void drawNotice(SDL_Renderer* renderer, DrawCache& cache, const ScreenView& view, const std::string& text) {
+void drawNotice(SDL_Renderer* renderer, DrawCache& cache, const ScreenView& view,
+                const std::string& text) {
     DrawCache::Impl& c = *cache.impl_;
     const float width = view.screen.x * view.scale;
     const int pixels = std::clamp(static_cast<int>(std::lround(width / 30)), 8, kMaxFontPixels);
@@ -628,9 +629,10 @@ void drawNotice(SDL_Renderer* renderer, DrawCache& cache, const ScreenView& view
         c.noticeText = text;
         c.noticePixels = pixels;
         TTF_Font* f = c.font(pixels);
-        SDL_Surface* s = f ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                            static_cast<uint32_t>(width * 0.94f))
-                           : nullptr;
+        SDL_Surface* s =
+            f ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                               static_cast<uint32_t>(width * 0.94f))
+              : nullptr;
         if (s) {
             c.notice = SDL_CreateTextureFromSurface(renderer, s);
             c.noticeW = s->w;

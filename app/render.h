@@ -55,7 +55,8 @@ class DrawCache {
 void drawFrame(Game& game, SDL_Renderer* renderer, DrawCache& cache, const ScreenView& view);
 /// A one-line notice across the top of the game screen, white on dark red (a scene that
 /// could not be loaded).
-void drawNotice(SDL_Renderer* renderer, DrawCache& cache, const ScreenView& view, const std::string& text);
+void drawNotice(SDL_Renderer* renderer, DrawCache& cache, const ScreenView& view,
+                const std::string& text);
 
 /// Draws the current frame with SDL's software renderer (no display needed) and writes it as
 /// a PNG of the game's screen size. False with a message when it cannot.

@@ -33,7 +33,8 @@ const Registry& gameRegistry() {
     return *registry;
 }
 
-std::vector<std::filesystem::path> defaultSceneDirs(const std::vector<std::filesystem::path>& extra) {
+std::vector<std::filesystem::path>
+defaultSceneDirs(const std::vector<std::filesystem::path>& extra) {
     namespace fs = std::filesystem;
     std::vector<fs::path> dirs = extra;
     if (const char* env = std::getenv("LANERUSH_SCENES"); env && *env) dirs.emplace_back(env);

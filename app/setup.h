@@ -12,7 +12,8 @@ void registerAllBehaviours(Registry& registry);
 const Registry& gameRegistry();
 /// Scene folders searched by name: `extra` first, then $LANERUSH_SCENES, ./scenes, the folder
 /// next to the executable's parent, and the source tree's scenes/.
-std::vector<std::filesystem::path> defaultSceneDirs(const std::vector<std::filesystem::path>& extra = {});
+std::vector<std::filesystem::path>
+defaultSceneDirs(const std::vector<std::filesystem::path>& extra = {});
 /// The first scene of the build (scenes/build.json), "splash" when the list is missing.
 std::string firstSceneName(const std::vector<std::filesystem::path>& sceneDirs);
 } // namespace lr

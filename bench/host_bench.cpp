@@ -19,7 +19,6 @@ std::string numbered(const char* stem, int n) {
     return s;
 }
 
-
 using nlohmann::json;
 
 // A behaviour that does a little work every frame and keeps one timed sequence waiting.
@@ -27,11 +26,14 @@ class Ticker : public Behaviour {
   public:
     float step = 0.01f;
     SceneObject other;
-    static void describe(TypeBuilder<Ticker>& t) { t.field("step", &Ticker::step).field("other", &Ticker::other); }
+    static void describe(TypeBuilder<Ticker>& t) {
+        t.field("step", &Ticker::step).field("other", &Ticker::other);
+    }
     void begin() override { start(loop()); }
     void tick() override { acc += step * deltaTime(); }
     Sequence loop() {
-        for (;;) co_await wait(1000);
+        for (;;)
+            co_await wait(1000);
     }
     float acc = 0;
 };
@@ -58,17 +60,22 @@ json scene(int objects) {
                         {"position", {i % 10, i / 10, 0}},
                         {"sprite", {{"colour", {1, 0, 0, 1}}}},
                         {"behaviours", json::array({{{"type", "Ticker"}, {"step", 0.5}}})}});
-    json car = {{"tag", "enemy"},
-                {"behaviours", json::array({{{"type", "Ticker"}, {"other", "./A"}}, {{"type", "Ticker"}}})},
-                {"children", json::array({{{"name", "A"}}, {{"name", "B"}}, {{"name", "C"}, {"children", json::array({{{"name", "D"}}})}}})}};
+    json car = {
+        {"tag", "enemy"},
+        {"behaviours", json::array({{{"type", "Ticker"}, {"other", "./A"}}, {{"type", "Ticker"}}})},
+        {"children", json::array({{{"name", "A"}},
+                                  {{"name", "B"}},
+                                  {{"name", "C"}, {"children", json::array({{{"name", "D"}}})}}})}};
     return {{"name", "bench"}, {"objects", list}, {"templates", {{"Car", car}}}};
 }
 
 void BM_FrameOf1000TickingBehaviours(benchmark::State& state) {
     auto game = makeGame();
     std::string err;
-    if (!game->loadSceneText(scene(1000).dump(), "bench.json", &err)) state.SkipWithError(err.c_str());
-    for (int i = 0; i < 10; ++i) game->frame(1.0 / 60); // begin, sequences started
+    if (!game->loadSceneText(scene(1000).dump(), "bench.json", &err))
+        state.SkipWithError(err.c_str());
+    for (int i = 0; i < 10; ++i)
+        game->frame(1.0 / 60); // begin, sequences started
     uint64_t allocs = bench::allocationCount();
     int64_t frames = 0;
     for (auto _ : state) {
@@ -89,8 +96,10 @@ void BM_SpawnFiveObjectTemplate(benchmark::State& state) {
     SceneObject tmpl = game->find("@Car");
     std::vector<SceneObject> made;
     made.reserve(100000);
-    for (auto _ : state) made.push_back(game->spawn(tmpl, {0, 0, 0}, quat(1, 0, 0, 0)));
-    for (auto& m : made) game->remove(m);
+    for (auto _ : state)
+        made.push_back(game->spawn(tmpl, {0, 0, 0}, quat(1, 0, 0, 0)));
+    for (auto& m : made)
+        game->remove(m);
     game->frame(0);
 }
 BENCHMARK(BM_SpawnFiveObjectTemplate)->Unit(benchmark::kMicrosecond);
@@ -103,9 +112,11 @@ void BM_RemoveFiveObjectCopy(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<SceneObject> made;
-        for (int i = 0; i < 100; ++i) made.push_back(game->spawn(tmpl, {0, 0, 0}, quat(1, 0, 0, 0)));
+        for (int i = 0; i < 100; ++i)
+            made.push_back(game->spawn(tmpl, {0, 0, 0}, quat(1, 0, 0, 0)));
         state.ResumeTiming();
-        for (auto& m : made) game->remove(m);
+        for (auto& m : made)
+            game->remove(m);
         game->frame(0); // removals happen at the end of the frame
     }
     state.SetItemsProcessed(state.iterations() * 100);

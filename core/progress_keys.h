@@ -4,16 +4,13 @@
 //
 // | key                    | store        | type    | absent reads as |
 // |------------------------|--------------|---------|-----------------|
-// | "level1" … "level105"  | SecurePrefs (PlainPrefs by the D key) | text "on" = unlocked | "" (locked) |
-// | "Highscore"            | SecurePrefs  | int     | 0 |
-// | "time"                 | SecurePrefs  | int, s  | 0 |
-// | "awards"               | SecurePrefs  | int     | 0 |
-// | "DEL9" … "DEL52"       | PlainPrefs (read through SecurePrefs) | int, n = claimed | 0 |
-// | "DELgift"              | SecurePrefs  | int, 10 = unlocked | 0 |
-// | "i"                    | SecurePrefs  | int, 3 = gift taken | 0 |
-// | "score"                | SecurePrefs  | float   | never read |
-// | "car"                  | SecurePrefs  | int 0…5 | 0 |
-// | "music1on"             | PlainPrefs   | int, 1 = sound off | 0 |
+// | "level1" … "level105"  | SecurePrefs (PlainPrefs by the D key) | text "on" = unlocked | ""
+// (locked) | | "Highscore"            | SecurePrefs  | int     | 0 | | "time"                 |
+// SecurePrefs  | int, s  | 0 | | "awards"               | SecurePrefs  | int     | 0 | | "DEL9" …
+// "DEL52"       | PlainPrefs (read through SecurePrefs) | int, n = claimed | 0 | | "DELgift" |
+// SecurePrefs  | int, 10 = unlocked | 0 | | "i"                    | SecurePrefs  | int, 3 = gift
+// taken | 0 | | "score"                | SecurePrefs  | float   | never read | | "car" |
+// SecurePrefs  | int 0…5 | 0 | | "music1on"             | PlainPrefs   | int, 1 = sound off | 0 |
 #include <string>
 
 namespace lr::keys {

@@ -101,7 +101,7 @@ class Behaviour {
     const BehaviourType* type_ = nullptr;
     bool enabled_ = true;
     bool begun_ = false;
-    bool liveEnabled_ = false; // enabled() has run and disabled() not since
+    bool liveEnabled_ = false;        // enabled() has run and disabled() not since
     uint32_t orderSlot_ = UINT32_MAX; // place in the game's scene-order list of live behaviours
 };
 

@@ -9,5 +9,6 @@ class SceneObject;
 nlohmann::json dumpState(Game& game);
 nlohmann::json dumpObject(Game& game, SceneObject o);
 /// Sets a class-wide field given as "Type.field"; false with a message when it cannot.
-bool setSharedField(Game& game, const std::string& name, const nlohmann::json& value, std::string* error);
+bool setSharedField(Game& game, const std::string& name, const nlohmann::json& value,
+                    std::string* error);
 } // namespace lr

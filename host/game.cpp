@@ -91,7 +91,8 @@ SceneObject Game::handle(uint32_t index) const {
 
 size_t Game::liveObjectCount() const {
     size_t n = 0;
-    for (auto& d : pool_) n += d->alive ? 1 : 0;
+    for (auto& d : pool_)
+        n += d->alive ? 1 : 0;
     return n;
 }
 
@@ -215,7 +216,8 @@ void Game::registerBehaviour(Behaviour* b) {
 // for every enabled behaviour.
 void Game::runCreated(ObjectData& d) {
     d.everActive = true;
-    for (size_t i = 0; i < d.behaviours.size(); ++i) d.behaviours[i]->created();
+    for (size_t i = 0; i < d.behaviours.size(); ++i)
+        d.behaviours[i]->created();
 }
 
 void Game::refreshActive(uint32_t index, bool parentActive) {
@@ -241,7 +243,8 @@ void Game::refreshActive(uint32_t index, bool parentActive) {
             }
     }
     // Children are walked by index: a hook above may have added children.
-    for (size_t i = 0; i < d.children.size(); ++i) refreshActive(d.children[i], d.activeInHierarchy);
+    for (size_t i = 0; i < d.children.size(); ++i)
+        refreshActive(d.children[i], d.activeInHierarchy);
 }
 
 void Game::setActive(SceneObject o, bool active) {
@@ -294,7 +297,8 @@ void Game::setParent(SceneObject o, SceneObject parent, bool keepWorld) {
         o.setRotation(wr);
         vec3 ps = p ? parent.lossyScale() : vec3(1);
         vec3 ls;
-        for (int i = 0; i < 3; ++i) ls[i] = ps[i] != 0 ? ws[i] / ps[i] : d->localScale[i];
+        for (int i = 0; i < 3; ++i)
+            ls[i] = ps[i] != 0 ? ws[i] / ps[i] : d->localScale[i];
         o.setLocalScale(ls);
     }
     ++d->transformVersion;
@@ -480,7 +484,8 @@ void Game::remapRefs(uint32_t root, const std::vector<std::pair<uint32_t, uint32
             for (auto& f : b->type().fields) {
                 if (f.kind == FieldKind::Object) remap(*static_cast<SceneObject*>(f.access(*b)));
                 if (f.kind == FieldKind::ObjectList)
-                    for (auto& r : *static_cast<std::vector<SceneObject>*>(f.access(*b))) remap(r);
+                    for (auto& r : *static_cast<std::vector<SceneObject>*>(f.access(*b)))
+                        remap(r);
             }
         if (d.button)
             for (auto& bind : d.button->bindings) {
@@ -516,7 +521,8 @@ SceneObject Game::spawn(SceneObject source, vec3 position, quat rotation, SceneO
     for (auto& [from, to] : map) {
         (void)from;
         physics_->objectCreated(to);
-        for (auto& b : pool_[to]->behaviours) registerBehaviour(b.get());
+        for (auto& b : pool_[to]->behaviours)
+            registerBehaviour(b.get());
     }
     bool parentActive = d.parent == UINT32_MAX ? true : pool_[d.parent]->activeInHierarchy;
     refreshActive(idx, parentActive);
@@ -531,7 +537,8 @@ SceneObject Game::find(std::string_view path) const {
     if (tmpl) path.remove_prefix(1);
     size_t slash = path.find('/');
     std::string_view first = path.substr(0, slash);
-    std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    std::string_view rest =
+        slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     const auto& list = tmpl ? templates_ : roots_;
     for (uint32_t r : list) {
         const ObjectData& d = *pool_[r];
@@ -624,11 +631,13 @@ void Game::pressButton(SceneObject bo) {
         SceneObject target(this, bind.resolvedIndex, bind.resolvedGen);
         if (!target) continue;
         if (!callOperation(target, bind.behaviour, bind.operation))
-            log_.error("button " + bo.path() + ": no operation " + bind.behaviour + "." + bind.operation);
+            log_.error("button " + bo.path() + ": no operation " + bind.behaviour + "." +
+                       bind.operation);
     }
     if (Button* again = bo.button()) {
         auto listeners = again->listeners;
-        for (auto& l : listeners) l();
+        for (auto& l : listeners)
+            l();
     }
 }
 
@@ -662,8 +671,8 @@ void Game::startSequence(Behaviour& owner, Sequence s) {
 void Game::scheduleRepeating(Behaviour& owner, double delay, double period,
                              std::function<void()> fn) {
     if (period <= 0) period = 1e-3;
-    scheduled_.push_back(
-        {owner.self_.index(), owner.self_.generation(), time_.clock + delay, period, std::move(fn)});
+    scheduled_.push_back({owner.self_.index(), owner.self_.generation(), time_.clock + delay,
+                          period, std::move(fn)});
 }
 
 void Game::runSequences() {
@@ -754,7 +763,8 @@ void Game::deliverInputActions() {
     opsNow_.swap(queuedOps_);
     for (auto& q : opsNow_)
         if (data(q.obj, q.gen) && !callOperation(SceneObject(this, q.obj, q.gen), q.type, q.op))
-            log_.error("no operation " + q.type + "." + q.op + " on " + SceneObject(this, q.obj, q.gen).path());
+            log_.error("no operation " + q.type + "." + q.op + " on " +
+                       SceneObject(this, q.obj, q.gen).path());
 }
 
 void Game::runFixedSteps() {
@@ -812,10 +822,18 @@ void Game::deliverContacts() {
                 Behaviour* b = d->behaviours[k].get();
                 if (!b->enabled_ || !d->activeInHierarchy || !b->begun_) continue;
                 switch (e.kind) {
-                case ContactEvent::HitBegin: b->hitBegin(otherObj); break;
-                case ContactEvent::HitEnd: b->hitEnd(otherObj); break;
-                case ContactEvent::ZoneEnter: b->zoneEnter(otherObj); break;
-                case ContactEvent::ZoneExit: b->zoneExit(otherObj); break;
+                case ContactEvent::HitBegin:
+                    b->hitBegin(otherObj);
+                    break;
+                case ContactEvent::HitEnd:
+                    b->hitEnd(otherObj);
+                    break;
+                case ContactEvent::ZoneEnter:
+                    b->zoneEnter(otherObj);
+                    break;
+                case ContactEvent::ZoneExit:
+                    b->zoneExit(otherObj);
+                    break;
                 }
             }
         }
@@ -975,8 +993,9 @@ std::optional<std::filesystem::path> Game::findScene(std::string_view nameOrPath
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path direct(nameOrPath);
-    bool looksLikePath = nameOrPath.find('/') != std::string_view::npos ||
-                         (nameOrPath.size() > 5 && nameOrPath.substr(nameOrPath.size() - 5) == ".json");
+    bool looksLikePath =
+        nameOrPath.find('/') != std::string_view::npos ||
+        (nameOrPath.size() > 5 && nameOrPath.substr(nameOrPath.size() - 5) == ".json");
     if (looksLikePath) {
         if (fs::is_regular_file(direct, ec)) return direct;
         return std::nullopt;

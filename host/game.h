@@ -246,7 +246,7 @@ class Game {
     mutable uint32_t cameraIndex_ = UINT32_MAX; // the main camera, found again when invalid
     mutable uint32_t cameraGen_ = 0;
     mutable bool cameraKnown_ = false;
-    std::vector<uint32_t> delayed_;   // objects with a pending delayed removal
+    std::vector<uint32_t> delayed_; // objects with a pending delayed removal
     std::vector<RunningSequence> sequences_;
     std::vector<Scheduled> scheduled_;
     std::vector<ContactEvent> contacts_;

@@ -35,7 +35,8 @@ const std::string kEmpty;
 // Divides by a scale component, keeping `fallback` where the scale is 0.
 vec3 unscale(vec3 v, vec3 s, vec3 fallback) {
     vec3 r;
-    for (int i = 0; i < 3; ++i) r[i] = s[i] != 0 ? v[i] / s[i] : fallback[i];
+    for (int i = 0; i < 3; ++i)
+        r[i] = s[i] != 0 ? v[i] / s[i] : fallback[i];
     return r;
 }
 } // namespace
@@ -58,7 +59,8 @@ std::string SceneObject::path() const {
     auto* d = data();
     if (!d) return {};
     std::string p = d->name;
-    for (SceneObject q = parent(); q; q = q.parent()) p = q.name() + "/" + p;
+    for (SceneObject q = parent(); q; q = q.parent())
+        p = q.name() + "/" + p;
     if (d->isTemplate) {
         // Template trees are named from their root with a leading "@".
         p = "@" + p;

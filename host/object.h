@@ -20,10 +20,10 @@ struct ObjectData;
 /// main texture offset (scrolling roads).
 struct Sprite {
     Colour colour{1, 1, 1, 1};
-    std::string picture;   ///< picture name in the art folder; empty draws a plain rectangle
-    vec2 size{1, 1};       ///< world units before the object's scale
-    int order = 0;         ///< draw order; higher draws later
-    bool visible = true;   ///< the renderer's own on/off switch
+    std::string picture; ///< picture name in the art folder; empty draws a plain rectangle
+    vec2 size{1, 1};     ///< world units before the object's scale
+    int order = 0;       ///< draw order; higher draws later
+    bool visible = true; ///< the renderer's own on/off switch
     vec2 textureOffset{0, 0};
 };
 
@@ -31,22 +31,22 @@ struct Sprite {
 struct Label {
     std::string text;
     Colour colour{1, 1, 1, 1};
-    float fontSize = 40;   ///< canvas units
-    vec2 size{600, 80};    ///< box the text is centred in, canvas units
+    float fontSize = 40; ///< canvas units
+    vec2 size{600, 80};  ///< box the text is centred in, canvas units
 };
 
 /// UI image drawn in screen space.
 struct Image {
     Colour colour{1, 1, 1, 1};
     std::string picture;
-    vec2 size{100, 100};   ///< canvas units
+    vec2 size{100, 100}; ///< canvas units
 };
 
 /// A button press calls each binding's operation, then each listener added at run time.
 struct ButtonBinding {
-    std::string targetPath;   ///< object carrying the behaviour (path as written in the scene)
-    std::string behaviour;    ///< behaviour type name
-    std::string operation;    ///< public operation name
+    std::string targetPath; ///< object carrying the behaviour (path as written in the scene)
+    std::string behaviour;  ///< behaviour type name
+    std::string operation;  ///< public operation name
     uint32_t resolvedIndex = UINT32_MAX; // the target object, resolved at load and on copy
     uint32_t resolvedGen = 0;
 };
@@ -79,7 +79,7 @@ struct BodyDesc {
     BodyType type = BodyType::Dynamic;
     float gravityScale = 1;
     float linearDamping = 0;
-    float mass = 1;   ///< kilograms; the density of the boxes is chosen to give it
+    float mass = 1; ///< kilograms; the density of the boxes is chosen to give it
     bool fixedRotation = true;
 };
 
@@ -102,7 +102,9 @@ class SceneObject {
     /// True while the object exists (it may be inactive or waiting for its end-of-frame removal).
     bool valid() const;
     explicit operator bool() const { return valid(); }
-    bool operator==(const SceneObject& o) const { return index_ == o.index_ && gen_ == o.gen_ && game_ == o.game_; }
+    bool operator==(const SceneObject& o) const {
+        return index_ == o.index_ && gen_ == o.gen_ && game_ == o.game_;
+    }
 
     const std::string& name() const;
     const std::string& tag() const;
@@ -128,9 +130,9 @@ class SceneObject {
     void setLocalRotation(quat q);
     vec3 localScale() const;
     void setLocalScale(vec3 s);
-    vec3 position() const;   ///< world
+    vec3 position() const; ///< world
     void setPosition(vec3 p);
-    quat rotation() const;   ///< world
+    quat rotation() const; ///< world
     void setRotation(quat q);
     vec3 lossyScale() const; ///< world scale (product of the local scales)
     /// Moves by `delta` measured along the object's own axes (rotation applies, scale does not).
@@ -205,7 +207,7 @@ struct ObjectData {
         false; // `children` still names removed objects (tidied after the removals)
     std::string name;
     std::string tag = "Untagged";
-    bool ui = false;         // lives in screen (canvas) space
+    bool ui = false; // lives in screen (canvas) space
     uint32_t parent = UINT32_MAX;
     std::vector<uint32_t> children;
     vec3 localPosition{0, 0, 0};

@@ -43,7 +43,8 @@ struct PrefsOptions {
 /// Wipes the key text held in `options` (the memory is zeroed, not just released).
 void forgetKeyText(PrefsOptions& options);
 
-/// Default data folder: $LANERUSH_DATA_DIR, else $XDG_DATA_HOME/lanerush, else ~/.local/share/lanerush.
+/// Default data folder: $LANERUSH_DATA_DIR, else $XDG_DATA_HOME/lanerush, else
+/// ~/.local/share/lanerush.
 std::filesystem::path defaultDataDir();
 /// Default key file: $XDG_CONFIG_HOME/lanerush/prefs.key, else ~/.config/lanerush/prefs.key.
 std::filesystem::path defaultKeyFile();

@@ -8,17 +8,28 @@ namespace lr {
 
 const char* fieldKindName(FieldKind k) {
     switch (k) {
-    case FieldKind::Bool: return "bool";
-    case FieldKind::Int: return "int";
-    case FieldKind::Float: return "float";
-    case FieldKind::String: return "text";
-    case FieldKind::Vec2: return "vec2";
-    case FieldKind::Vec3: return "vec3";
-    case FieldKind::Colour: return "colour";
-    case FieldKind::Object: return "object";
-    case FieldKind::ObjectList: return "object list";
-    case FieldKind::ColourList: return "colour list";
-    case FieldKind::FloatList: return "float list";
+    case FieldKind::Bool:
+        return "bool";
+    case FieldKind::Int:
+        return "int";
+    case FieldKind::Float:
+        return "float";
+    case FieldKind::String:
+        return "text";
+    case FieldKind::Vec2:
+        return "vec2";
+    case FieldKind::Vec3:
+        return "vec3";
+    case FieldKind::Colour:
+        return "colour";
+    case FieldKind::Object:
+        return "object";
+    case FieldKind::ObjectList:
+        return "object list";
+    case FieldKind::ColourList:
+        return "colour list";
+    case FieldKind::FloatList:
+        return "float list";
     }
     return "?";
 }

@@ -97,8 +97,8 @@ struct BehaviourType {
     size_t bytes = 0; // of one behaviour of the type
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
-    bool listensContacts = false;          // declares hitBegin or hitEnd
-    bool listensZones = false;             // declares zoneEnter or zoneExit
+    bool listensContacts = false; // declares hitBegin or hitEnd
+    bool listensZones = false;    // declares zoneEnter or zoneExit
     // Declares tick / lateTick / physicsTick: the frame's walks visit only those that do.
     bool ticks = false, lateTicks = false, physicsTicks = false;
     std::vector<ListMinimum> listMinimums; // declared with TypeBuilder::atLeast

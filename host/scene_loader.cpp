@@ -23,7 +23,8 @@ std::optional<std::string> absolutePath(std::string_view ref, const std::string&
     {
         std::stringstream ss(from);
         std::string p;
-        while (std::getline(ss, p, '/')) parts.push_back(p);
+        while (std::getline(ss, p, '/'))
+            parts.push_back(p);
     }
     std::stringstream rs{std::string(ref)};
     std::string p;
@@ -37,7 +38,8 @@ std::optional<std::string> absolutePath(std::string_view ref, const std::string&
         }
     }
     std::string out;
-    for (size_t i = 0; i < parts.size(); ++i) out += (i ? "/" : "") + parts[i];
+    for (size_t i = 0; i < parts.size(); ++i)
+        out += (i ? "/" : "") + parts[i];
     return out;
 }
 
@@ -54,13 +56,15 @@ vec3 readVec3(const json& j, vec3 fallback) {
         return {v, v, v};
     }
     vec3 r = fallback;
-    for (size_t i = 0; i < j.size() && i < 3; ++i) r[static_cast<int>(i)] = j[i].get<float>();
+    for (size_t i = 0; i < j.size() && i < 3; ++i)
+        r[static_cast<int>(i)] = j[i].get<float>();
     return r;
 }
 vec2 readVec2(const json& j) { return {j[0].get<float>(), j[1].get<float>()}; }
 Colour readColour(const json& j) {
     Colour c{1, 1, 1, 1};
-    for (size_t i = 0; i < j.size() && i < 4; ++i) c[static_cast<int>(i)] = j[i].get<float>();
+    for (size_t i = 0; i < j.size() && i < 4; ++i)
+        c[static_cast<int>(i)] = j[i].get<float>();
     return c;
 }
 quat readRotation(const json& j) {
@@ -120,8 +124,9 @@ std::string numberText(Range r) {
 }
 
 const std::set<std::string> kObjectKeys = {
-    "name", "tag", "active", "ui", "position", "rotation", "scale", "sprite", "label", "image",
-    "button", "camera", "sound", "body", "box", "boxes", "behaviours", "children", "comment"};
+    "name",   "tag",   "active",     "ui",       "position", "rotation", "scale",
+    "sprite", "label", "image",      "button",   "camera",   "sound",    "body",
+    "box",    "boxes", "behaviours", "children", "comment"};
 
 } // namespace
 
@@ -145,7 +150,8 @@ void SceneLoader::error(const std::string& path, const std::string& what) {
 
 std::string SceneLoader::errorText() const {
     std::string s;
-    for (size_t i = 0; i < errors_.size(); ++i) s += (i ? "\n" : "") + errors_[i];
+    for (size_t i = 0; i < errors_.size(); ++i)
+        s += (i ? "\n" : "") + errors_[i];
     return s;
 }
 
@@ -279,7 +285,8 @@ std::optional<ParsedScene> SceneLoader::parse(std::string_view text, std::string
         out.name = doc["name"].get<std::string>();
     if (doc.contains("settings")) {
         const json& s = doc["settings"];
-        if (!s.is_object()) error("", "\"settings\" must be an object");
+        if (!s.is_object())
+            error("", "\"settings\" must be an object");
         else
             for (auto& [k, v] : s.items()) {
                 if (k == "gravity" && isNumberArray(v, 2, 2) && !allIn(v, kGravity))
@@ -314,12 +321,16 @@ std::optional<ParsedScene> SceneLoader::parse(std::string_view text, std::string
         }
     };
     if (doc.contains("objects")) {
-        if (!doc["objects"].is_array()) error("", "\"objects\" must be a list");
-        else checkList(doc["objects"], false);
+        if (!doc["objects"].is_array())
+            error("", "\"objects\" must be a list");
+        else
+            checkList(doc["objects"], false);
     }
     if (doc.contains("templates")) {
-        if (!doc["templates"].is_object()) error("", "\"templates\" must be an object of name: object");
-        else checkList(doc["templates"], true);
+        if (!doc["templates"].is_object())
+            error("", "\"templates\" must be an object of name: object");
+        else
+            checkList(doc["templates"], true);
     }
     if (doc.contains("objects") && doc["objects"].is_array())
         for (size_t i = 0; i < doc["objects"].size(); ++i) {
@@ -330,7 +341,8 @@ std::optional<ParsedScene> SceneLoader::parse(std::string_view text, std::string
             checkObject(o, name, ctx);
         }
     if (doc.contains("templates") && doc["templates"].is_object())
-        for (auto& [k, o] : doc["templates"].items()) checkObject(o, "@" + k, ctx);
+        for (auto& [k, o] : doc["templates"].items())
+            checkObject(o, "@" + k, ctx);
     checkTemplateCycles(ctx);
     if (!errors_.empty()) return std::nullopt;
     return out;
@@ -350,16 +362,21 @@ void SceneLoader::checkObject(const json& o, const std::string& path, Ctx& ctx) 
     auto want = [&](const char* key, bool ok, const char* what) {
         if (o.contains(key) && !ok) error(path, std::string("\"") + key + "\" must be " + what);
     };
-    want("name", o.contains("name") && o["name"].is_string() && !o["name"].get<std::string>().empty() &&
-                     o["name"].get<std::string>().find('/') == std::string::npos,
+    want("name",
+         o.contains("name") && o["name"].is_string() && !o["name"].get<std::string>().empty() &&
+             o["name"].get<std::string>().find('/') == std::string::npos,
          "a non-empty text without \"/\"");
     want("tag", o.contains("tag") && o["tag"].is_string(), "a text");
     want("active", o.contains("active") && o["active"].is_boolean(), "true or false");
     want("ui", o.contains("ui") && o["ui"].is_boolean(), "true or false");
-    want("position", o.contains("position") && isNumberArray(o["position"], 2, 3), "[x, y] or [x, y, z]");
-    want("rotation", o.contains("rotation") && (o["rotation"].is_number() || isNumberArray(o["rotation"], 3, 3)),
+    want("position", o.contains("position") && isNumberArray(o["position"], 2, 3),
+         "[x, y] or [x, y, z]");
+    want("rotation",
+         o.contains("rotation") &&
+             (o["rotation"].is_number() || isNumberArray(o["rotation"], 3, 3)),
          "degrees about z, or [x, y, z] degrees");
-    want("scale", o.contains("scale") && (o["scale"].is_number() || isNumberArray(o["scale"], 2, 3)),
+    want("scale",
+         o.contains("scale") && (o["scale"].is_number() || isNumberArray(o["scale"], 2, 3)),
          "a number, [x, y] or [x, y, z]");
     auto within = [&](const char* key, Range r) {
         if (o.contains(key) && (o[key].is_number() || isNumberArray(o[key], 2, 3)) &&
@@ -371,9 +388,11 @@ void SceneLoader::checkObject(const json& o, const std::string& path, Ctx& ctx) 
     within("scale", kScale);
     checkComponents(o, path, ctx);
     if (o.contains("behaviours")) {
-        if (!o["behaviours"].is_array()) error(path, "\"behaviours\" must be a list");
+        if (!o["behaviours"].is_array())
+            error(path, "\"behaviours\" must be a list");
         else
-            for (size_t i = 0; i < o["behaviours"].size(); ++i) checkBehaviour(o["behaviours"][i], path, i, ctx);
+            for (size_t i = 0; i < o["behaviours"].size(); ++i)
+                checkBehaviour(o["behaviours"][i], path, i, ctx);
     }
     if (o.contains("children")) {
         if (!o["children"].is_array()) {
@@ -400,7 +419,8 @@ void SceneLoader::checkComponents(const json& o, const std::string& path, Ctx& c
         for (auto& [k, v] : c.items()) {
             (void)v;
             bool known = false;
-            for (auto* kk : keys) known = known || k == kk;
+            for (auto* kk : keys)
+                known = known || k == kk;
             if (!known) error(path, std::string(comp) + ": unknown key " + quotedText(k));
         }
         return true;
@@ -419,12 +439,16 @@ void SceneLoader::checkComponents(const json& o, const std::string& path, Ctx& c
             error(path, std::string(comp) + "." + key + " must hold numbers " + rangeText(r));
     };
     auto str = [&](const char* comp, const json& c, const char* key) {
-        if (c.contains(key) && !c[key].is_string()) error(path, std::string(comp) + "." + key + " must be a text");
+        if (c.contains(key) && !c[key].is_string())
+            error(path, std::string(comp) + "." + key + " must be a text");
     };
     auto boolean = [&](const char* comp, const json& c, const char* key) {
-        if (c.contains(key) && !c[key].is_boolean()) error(path, std::string(comp) + "." + key + " must be true or false");
+        if (c.contains(key) && !c[key].is_boolean())
+            error(path, std::string(comp) + "." + key + " must be true or false");
     };
-    if (o.contains("sprite") && checkKeys("sprite", o["sprite"], {"colour", "picture", "size", "order", "visible", "textureOffset"})) {
+    if (o.contains("sprite") &&
+        checkKeys("sprite", o["sprite"],
+                  {"colour", "picture", "size", "order", "visible", "textureOffset"})) {
         const json& c = o["sprite"];
         arr("sprite", c, "colour", 3, 4, kUnit);
         str("sprite", c, "picture");
@@ -433,7 +457,8 @@ void SceneLoader::checkComponents(const json& o, const std::string& path, Ctx& c
         boolean("sprite", c, "visible");
         arr("sprite", c, "textureOffset", 2, 2, kWorld);
     }
-    if (o.contains("label") && checkKeys("label", o["label"], {"text", "colour", "fontSize", "size"})) {
+    if (o.contains("label") &&
+        checkKeys("label", o["label"], {"text", "colour", "fontSize", "size"})) {
         const json& c = o["label"];
         str("label", c, "text");
         arr("label", c, "colour", 3, 4, kUnit);
@@ -455,9 +480,13 @@ void SceneLoader::checkComponents(const json& o, const std::string& path, Ctx& c
         boolean("sound", o["sound"], "loop");
         num("sound", o["sound"], "volume", kUnit);
     }
-    if (o.contains("body") && checkKeys("body", o["body"], {"type", "gravityScale", "linearDamping", "mass", "fixedRotation"})) {
+    if (o.contains("body") &&
+        checkKeys("body", o["body"],
+                  {"type", "gravityScale", "linearDamping", "mass", "fixedRotation"})) {
         const json& c = o["body"];
-        if (c.contains("type") && !(c["type"].is_string() && (c["type"] == "dynamic" || c["type"] == "kinematic" || c["type"] == "static")))
+        if (c.contains("type") &&
+            !(c["type"].is_string() &&
+              (c["type"] == "dynamic" || c["type"] == "kinematic" || c["type"] == "static")))
             error(path, "body.type must be \"dynamic\", \"kinematic\" or \"static\"");
         num("body", c, "gravityScale", kGravityScale);
         num("body", c, "linearDamping", kDamping);
@@ -473,10 +502,14 @@ void SceneLoader::checkComponents(const json& o, const std::string& path, Ctx& c
     };
     if (o.contains("box")) checkBox(o["box"]);
     if (o.contains("boxes")) {
-        if (!o["boxes"].is_array()) error(path, "\"boxes\" must be a list");
-        else for (auto& b : o["boxes"]) checkBox(b);
+        if (!o["boxes"].is_array())
+            error(path, "\"boxes\" must be a list");
+        else
+            for (auto& b : o["boxes"])
+                checkBox(b);
     }
-    if (o.contains("button") && checkKeys("button", o["button"], {"onPress", "interactable", "key"})) {
+    if (o.contains("button") &&
+        checkKeys("button", o["button"], {"onPress", "interactable", "key"})) {
         const json& c = o["button"];
         boolean("button", c, "interactable");
         str("button", c, "key");
@@ -485,9 +518,11 @@ void SceneLoader::checkComponents(const json& o, const std::string& path, Ctx& c
                 error(path, "button.onPress must be a list");
             } else {
                 for (auto& p : c["onPress"]) {
-                    if (!p.is_object() || !p.contains("target") || !p["target"].is_string() || !p.contains("behaviour") ||
-                        !p["behaviour"].is_string() || !p.contains("op") || !p["op"].is_string()) {
-                        error(path, "button.onPress entries need \"target\", \"behaviour\" and \"op\" texts");
+                    if (!p.is_object() || !p.contains("target") || !p["target"].is_string() ||
+                        !p.contains("behaviour") || !p["behaviour"].is_string() ||
+                        !p.contains("op") || !p["op"].is_string()) {
+                        error(path, "button.onPress entries need \"target\", \"behaviour\" and "
+                                    "\"op\" texts");
                         continue;
                     }
                     std::string target = p["target"], type = p["behaviour"], op = p["op"];
@@ -540,13 +575,23 @@ void SceneLoader::checkBehaviour(const json& b, const std::string& path, size_t 
         bool ok = true;
         std::string want;
         switch (f->kind) {
-        case FieldKind::Bool: ok = v.is_boolean(); want = "true or false"; break;
-        case FieldKind::Int: ok = v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX; want = "a whole number"; break;
+        case FieldKind::Bool:
+            ok = v.is_boolean();
+            want = "true or false";
+            break;
+        case FieldKind::Int:
+            ok = v.is_number_integer() && v.get<int64_t>() >= INT32_MIN &&
+                 v.get<int64_t>() <= INT32_MAX;
+            want = "a whole number";
+            break;
         case FieldKind::Float:
             ok = inRange(v, kFloat);
             want = "a number that fits a float";
             break;
-        case FieldKind::String: ok = v.is_string(); want = "a text"; break;
+        case FieldKind::String:
+            ok = v.is_string();
+            want = "a text";
+            break;
         case FieldKind::Vec2:
             ok = isNumberArray(v, 2, 2) && allIn(v, kFloat);
             want = "[x, y]";
@@ -599,7 +644,9 @@ void SceneLoader::checkBehaviour(const json& b, const std::string& path, size_t 
                 }
             break;
         }
-        if (!ok) error(path, type + "." + k + " must be " + want + " (" + fieldKindName(f->kind) + " field)");
+        if (!ok)
+            error(path,
+                  type + "." + k + " must be " + want + " (" + fieldKindName(f->kind) + " field)");
     }
     // List fields whose rule draws an index up to a fixed bound need that many entries.
     // The rule copes with a shorter list (it skips and logs), so the game loads such a scene;
@@ -661,7 +708,8 @@ void applyComponents(SceneObject so, const json& o) {
     if (o.contains("camera")) {
         Camera cam;
         if (o["camera"].contains("size")) cam.size = o["camera"]["size"];
-        if (o["camera"].contains("background")) cam.background = readColour(o["camera"]["background"]);
+        if (o["camera"].contains("background"))
+            cam.background = readColour(o["camera"]["background"]);
         d.camera = cam;
     }
     if (o.contains("sound")) {
@@ -676,7 +724,9 @@ void applyComponents(SceneObject so, const json& o) {
         const json& c = o["body"];
         BodyDesc b;
         if (c.contains("type"))
-            b.type = c["type"] == "static" ? BodyType::Static : c["type"] == "kinematic" ? BodyType::Kinematic : BodyType::Dynamic;
+            b.type = c["type"] == "static"      ? BodyType::Static
+                     : c["type"] == "kinematic" ? BodyType::Kinematic
+                                                : BodyType::Dynamic;
         if (c.contains("gravityScale")) b.gravityScale = c["gravityScale"];
         if (c.contains("linearDamping")) b.linearDamping = c["linearDamping"];
         if (c.contains("mass")) b.mass = c["mass"];
@@ -693,14 +743,16 @@ void applyComponents(SceneObject so, const json& o) {
     };
     if (o.contains("box")) d.boxes.push_back(readBox(o["box"]));
     if (o.contains("boxes"))
-        for (auto& b : o["boxes"]) d.boxes.push_back(readBox(b));
+        for (auto& b : o["boxes"])
+            d.boxes.push_back(readBox(b));
     if (o.contains("button")) {
         Button bt;
         const json& c = o["button"];
         if (c.contains("interactable")) bt.interactable = c["interactable"];
         if (c.contains("key")) bt.key = c["key"];
         if (c.contains("onPress"))
-            for (auto& p : c["onPress"]) bt.bindings.push_back({p["target"], p["behaviour"], p["op"]});
+            for (auto& p : c["onPress"])
+                bt.bindings.push_back({p["target"], p["behaviour"], p["op"]});
         d.button = bt;
     }
 }
@@ -715,30 +767,49 @@ void setField(Game& game, Behaviour& b, const FieldInfo& f, const json& v, Scene
     };
     (void)self;
     switch (f.kind) {
-    case FieldKind::Bool: *static_cast<bool*>(p) = v.get<bool>(); break;
-    case FieldKind::Int: *static_cast<int32_t*>(p) = v.get<int32_t>(); break;
-    case FieldKind::Float: *static_cast<float*>(p) = v.get<float>(); break;
-    case FieldKind::String: *static_cast<std::string*>(p) = v.get<std::string>(); break;
-    case FieldKind::Vec2: *static_cast<vec2*>(p) = readVec2(v); break;
-    case FieldKind::Vec3: *static_cast<vec3*>(p) = readVec3(v, vec3(0)); break;
-    case FieldKind::Colour: *static_cast<Colour*>(p) = readColour(v); break;
-    case FieldKind::Object: *static_cast<SceneObject*>(p) = ref(v); break;
+    case FieldKind::Bool:
+        *static_cast<bool*>(p) = v.get<bool>();
+        break;
+    case FieldKind::Int:
+        *static_cast<int32_t*>(p) = v.get<int32_t>();
+        break;
+    case FieldKind::Float:
+        *static_cast<float*>(p) = v.get<float>();
+        break;
+    case FieldKind::String:
+        *static_cast<std::string*>(p) = v.get<std::string>();
+        break;
+    case FieldKind::Vec2:
+        *static_cast<vec2*>(p) = readVec2(v);
+        break;
+    case FieldKind::Vec3:
+        *static_cast<vec3*>(p) = readVec3(v, vec3(0));
+        break;
+    case FieldKind::Colour:
+        *static_cast<Colour*>(p) = readColour(v);
+        break;
+    case FieldKind::Object:
+        *static_cast<SceneObject*>(p) = ref(v);
+        break;
     case FieldKind::ObjectList: {
         auto& list = *static_cast<std::vector<SceneObject>*>(p);
         list.clear();
-        for (auto& e : v) list.push_back(ref(e));
+        for (auto& e : v)
+            list.push_back(ref(e));
         break;
     }
     case FieldKind::ColourList: {
         auto& list = *static_cast<std::vector<Colour>*>(p);
         list.clear();
-        for (auto& e : v) list.push_back(readColour(e));
+        for (auto& e : v)
+            list.push_back(readColour(e));
         break;
     }
     case FieldKind::FloatList: {
         auto& list = *static_cast<std::vector<float>*>(p);
         list.clear();
-        for (auto& e : v) list.push_back(e.get<float>());
+        for (auto& e : v)
+            list.push_back(e.get<float>());
         break;
     }
     }
@@ -755,8 +826,9 @@ void SceneLoader::instantiate(const ParsedScene& scene) {
     // activation that runs `created` and `enabled`, so that references between objects are
     // already set when the first hook runs.
     std::vector<Pending> pending;
-    std::function<void(const json&, SceneObject, const std::string&, bool, const std::string&)> build =
-        [&](const json& o, SceneObject parent, const std::string& path, bool tmpl, const std::string& rootName) {
+    std::function<void(const json&, SceneObject, const std::string&, bool, const std::string&)>
+        build = [&](const json& o, SceneObject parent, const std::string& path, bool tmpl,
+                    const std::string& rootName) {
             uint32_t idx = game_.allocObject();
             ObjectData& d = game_.dataAt(idx);
             d.name = o.contains("name") ? o["name"].get<std::string>() : rootName;
@@ -774,13 +846,16 @@ void SceneLoader::instantiate(const ParsedScene& scene) {
             applyComponents(so, o);
             pending.push_back({so, &o, path});
             if (o.contains("children"))
-                for (auto& c : o["children"]) build(c, so, path + "/" + c["name"].get<std::string>(), tmpl, "");
+                for (auto& c : o["children"])
+                    build(c, so, path + "/" + c["name"].get<std::string>(), tmpl, "");
         };
     const json& doc = scene.doc;
     if (doc.contains("templates"))
-        for (auto& [k, o] : doc["templates"].items()) build(o, {}, "@" + k, true, k);
+        for (auto& [k, o] : doc["templates"].items())
+            build(o, {}, "@" + k, true, k);
     if (doc.contains("objects"))
-        for (auto& o : doc["objects"]) build(o, {}, o["name"].get<std::string>(), false, "");
+        for (auto& o : doc["objects"])
+            build(o, {}, o["name"].get<std::string>(), false, "");
     // Behaviours and their designer values.
     for (auto& p : pending) {
         ObjectData& d = *p.obj.data();
@@ -810,12 +885,14 @@ void SceneLoader::instantiate(const ParsedScene& scene) {
     for (auto& p : pending) {
         ObjectData& d = *p.obj.data();
         if (!d.isTemplate)
-            for (auto& b : d.behaviours) game_.registerBehaviour(b.get());
+            for (auto& b : d.behaviours)
+                game_.registerBehaviour(b.get());
         game_.physics_->objectCreated(p.obj.index());
     }
     // Activation in scene order: created, then enabled.
     std::vector<uint32_t> roots = game_.roots_;
-    for (uint32_t r : roots) game_.refreshActive(r, true);
+    for (uint32_t r : roots)
+        game_.refreshActive(r, true);
 }
 
 } // namespace lr

@@ -18,7 +18,8 @@ TEST_P(FloatDisplay, GeneralFormatWithSevenSignificantDigits) {
 }
 float thirtyTenths() {
     float z = 0;
-    for (int i = 0; i < 30; ++i) z += 0.1f;
+    for (int i = 0; i < 30; ++i)
+        z += 0.1f;
     return z;
 }
 INSTANTIATE_TEST_SUITE_P(

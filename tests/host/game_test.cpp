@@ -23,7 +23,9 @@ class Recorder : public Behaviour {
     SceneObject partner;
     float waitFor = 0;
     static void describe(TypeBuilder<Recorder>& t) {
-        t.field("label", &Recorder::label).field("partner", &Recorder::partner).field("waitFor", &Recorder::waitFor);
+        t.field("label", &Recorder::label)
+            .field("partner", &Recorder::partner)
+            .field("waitFor", &Recorder::waitFor);
         t.op("ping", &Recorder::ping);
     }
     void created() override { note("created"); }
@@ -56,7 +58,9 @@ class Countdown : public Behaviour {
 class SelfRemover : public Behaviour {
   public:
     float first = 2, later = 5;
-    static void describe(TypeBuilder<SelfRemover>& t) { t.field("first", &SelfRemover::first).field("later", &SelfRemover::later); }
+    static void describe(TypeBuilder<SelfRemover>& t) {
+        t.field("first", &SelfRemover::first).field("later", &SelfRemover::later);
+    }
     void tick() override { remove(object(), ++n == 1 ? first : later); }
     int n = 0;
 };
@@ -90,29 +94,38 @@ class HostTest : public test::GameFixture {
 
 TEST_F(HostTest, OneFrameRunsItsHooksInTheDocumentedOrder) {
     load({{"name", "order"},
-          {"objects", json::array({{{"name", "A"}, {"behaviours", json::array({{{"type", "Recorder"}, {"label", "a"}, {"waitFor", 0.01}}})}}})}});
+          {"objects",
+           json::array(
+               {{{"name", "A"},
+                 {"behaviours",
+                  json::array({{{"type", "Recorder"}, {"label", "a"}, {"waitFor", 0.01}}})}}})}});
     // Created and enabled run at load; begin waits for the first frame.
     EXPECT_EQ(events(), (std::vector<std::string>{"a:created", "a:enabled"}));
     events().clear();
     game().queueOperation(obj("A"), "Recorder", "ping");
     run(1, 0.02); // exactly one fixed step of 0.02
-    EXPECT_EQ(events(), (std::vector<std::string>{"a:ping", "a:begin", "a:physicsTick", "a:tick", "a:lateTick"}));
+    EXPECT_EQ(events(), (std::vector<std::string>{"a:ping", "a:begin", "a:physicsTick", "a:tick",
+                                                  "a:lateTick"}));
     events().clear();
     run(1, 0.02);
     // The sequence resumes after tick, before lateTick.
-    EXPECT_EQ(events(), (std::vector<std::string>{"a:physicsTick", "a:tick", "a:waited", "a:lateTick"}));
+    EXPECT_EQ(events(),
+              (std::vector<std::string>{"a:physicsTick", "a:tick", "a:waited", "a:lateTick"}));
 }
 
 TEST_F(HostTest, NoPhysicsStepAndNoCountdownAtTimeScaleZero) {
     load({{"name", "pause"},
-          {"objects", json::array({{{"name", "A"}, {"behaviours", json::array({{{"type", "Recorder"}}, {{"type", "Countdown"}}})}}})}});
+          {"objects", json::array({{{"name", "A"},
+                                    {"behaviours", json::array({{{"type", "Recorder"}},
+                                                                {{"type", "Countdown"}}})}}})}});
     run(2);
     game().setTimeScale(0);
     events().clear();
     float before = beh<Countdown>("A")->left;
     run(30);
     EXPECT_EQ(beh<Countdown>("A")->left, before);
-    for (auto& e : events()) EXPECT_NE(e, "r:physicsTick");
+    for (auto& e : events())
+        EXPECT_NE(e, "r:physicsTick");
 }
 
 TEST_F(HostTest, HandleReadsEmptyAfterItsObjectIsGoneEvenWhenTheSlotIsReused) {
@@ -132,7 +145,9 @@ TEST_F(HostTest, HandleReadsEmptyAfterItsObjectIsGoneEvenWhenTheSlotIsReused) {
 }
 
 TEST_F(HostTest, RemovingAnObjectRemovesItsChildren) {
-    load({{"name", "h"}, {"objects", json::array({{{"name", "A"}, {"children", json::array({{{"name", "Kid"}}})}}})}});
+    load({{"name", "h"},
+          {"objects",
+           json::array({{{"name", "A"}, {"children", json::array({{{"name", "Kid"}}})}}})}});
     SceneObject kid = obj("A/Kid");
     ASSERT_TRUE(kid);
     game().remove(obj("A"));
@@ -251,7 +266,12 @@ TEST_F(HostTest, BeginRunsOnceJustBeforeTheFirstTickOfEachBehaviour) {
 }
 
 TEST_F(HostTest, ALaterDelayedRemovalDoesNotPostponeAPendingOne) {
-    load({{"name", "d"}, {"objects", json::array({{{"name", "A"}, {"behaviours", json::array({{{"type", "SelfRemover"}, {"first", 2}, {"later", 5}}})}}})}});
+    load({{"name", "d"},
+          {"objects",
+           json::array(
+               {{{"name", "A"},
+                 {"behaviours",
+                  json::array({{{"type", "SelfRemover"}, {"first", 2}, {"later", 5}}})}}})}});
     SceneObject a = obj("A");
     int frames = 0;
     while (a.valid() && frames < 1000) {
@@ -263,7 +283,12 @@ TEST_F(HostTest, ALaterDelayedRemovalDoesNotPostponeAPendingOne) {
 }
 
 TEST_F(HostTest, SequencesWaitScaledTimeAndStandStillAtTimeScaleZero) {
-    load({{"name", "s"}, {"objects", json::array({{{"name", "A"}, {"behaviours", json::array({{{"type", "Recorder"}, {"label", "a"}, {"waitFor", 1.0}}})}}})}});
+    load({{"name", "s"},
+          {"objects",
+           json::array(
+               {{{"name", "A"},
+                 {"behaviours",
+                  json::array({{{"type", "Recorder"}, {"label", "a"}, {"waitFor", 1.0}}})}}})}});
     auto waited = [&] { return std::count(events().begin(), events().end(), "a:waited"); };
     run(30);
     game().setTimeScale(0);
@@ -277,7 +302,12 @@ TEST_F(HostTest, SequencesWaitScaledTimeAndStandStillAtTimeScaleZero) {
 }
 
 TEST_F(HostTest, SequencesEndWithTheirObject) {
-    load({{"name", "s"}, {"objects", json::array({{{"name", "A"}, {"behaviours", json::array({{{"type", "Recorder"}, {"label", "a"}, {"waitFor", 1.0}}})}}})}});
+    load({{"name", "s"},
+          {"objects",
+           json::array(
+               {{{"name", "A"},
+                 {"behaviours",
+                  json::array({{{"type", "Recorder"}, {"label", "a"}, {"waitFor", 1.0}}})}}})}});
     run(2);
     EXPECT_EQ(game().runningSequenceCount(), 1u);
     game().remove(obj("A"));
@@ -287,7 +317,9 @@ TEST_F(HostTest, SequencesEndWithTheirObject) {
 }
 
 TEST_F(HostTest, ARepeatingCallMakesUpEveryCallThatFellDue) {
-    load({{"name", "s"}, {"objects", json::array({{{"name", "A"}, {"behaviours", json::array({{{"type", "Recorder"}}})}}})}});
+    load({{"name", "s"},
+          {"objects",
+           json::array({{{"name", "A"}, {"behaviours", json::array({{{"type", "Recorder"}}})}}})}});
     run();
     int calls = 0;
     game().scheduleRepeating(*obj("A").get<Recorder>(), 0, 0.1, [&] { ++calls; });
@@ -301,7 +333,11 @@ TEST_F(HostTest, ARepeatingCallMakesUpEveryCallThatFellDue) {
 }
 
 TEST_F(HostTest, DisabledBehaviourGetsNoHooksAndItsCountdownStandsStill) {
-    load({{"name", "d"}, {"objects", json::array({{{"name", "A"}, {"behaviours", json::array({{{"type", "Countdown"}, {"enabled", false}}})}}})}});
+    load({{"name", "d"},
+          {"objects",
+           json::array(
+               {{{"name", "A"},
+                 {"behaviours", json::array({{{"type", "Countdown"}, {"enabled", false}}})}}})}});
     run(10);
     auto* c = beh<Countdown>("A");
     EXPECT_FLOAT_EQ(c->left, 1.0f);
@@ -311,7 +347,13 @@ TEST_F(HostTest, DisabledBehaviourGetsNoHooksAndItsCountdownStandsStill) {
 }
 
 TEST_F(HostTest, InactiveParentSilencesItsChildrenAndReactivationRunsEnabledAgain) {
-    load({{"name", "a"}, {"objects", json::array({{{"name", "P"}, {"children", json::array({{{"name", "K"}, {"behaviours", json::array({{{"type", "Recorder"}, {"label", "k"}}})}}})}}})}});
+    load({{"name", "a"},
+          {"objects",
+           json::array({{{"name", "P"},
+                         {"children",
+                          json::array({{{"name", "K"},
+                                        {"behaviours", json::array({{{"type", "Recorder"},
+                                                                     {"label", "k"}}})}}})}}})}});
     run();
     obj("P").setActive(false);
     EXPECT_FALSE(obj("P/K").activeInHierarchy());
@@ -328,9 +370,12 @@ TEST_F(HostTest, InactiveParentSilencesItsChildrenAndReactivationRunsEnabledAgai
 TEST_F(HostTest, SpawnedCopyIsDeepWithReferencesIntoTheCopy) {
     json tmpl = {{"tag", "enemy"},
                  {"position", {0, 0, 0}},
-                 {"behaviours", json::array({{{"type", "Recorder"}, {"label", "car"}, {"partner", "./Buzz"}}})},
+                 {"behaviours",
+                  json::array({{{"type", "Recorder"}, {"label", "car"}, {"partner", "./Buzz"}}})},
                  {"children", json::array({{{"name", "Buzz"}, {"position", {0, 1, 0}}}})}};
-    load({{"name", "sp"}, {"objects", json::array({{{"name", "Spawner"}, {"position", {5, 0, 0}}}})}, {"templates", {{"Car", tmpl}}}});
+    load({{"name", "sp"},
+          {"objects", json::array({{{"name", "Spawner"}, {"position", {5, 0, 0}}}})},
+          {"templates", {{"Car", tmpl}}}});
     SceneObject source = obj("@Car");
     ASSERT_TRUE(source);
     EXPECT_FALSE(source.activeInHierarchy()); // templates never play
@@ -414,7 +459,11 @@ TEST_F(HostTest, CopiesCarryOnlyTheirOwnTemplateWhateverSlotTheyTake) {
 }
 
 TEST_F(HostTest, SceneLoadReplacesObjectsAndKeepsClassWideState) {
-    load({{"name", "one"}, {"objects", json::array({{{"name", "A"}, {"behaviours", json::array({{{"type", "Recorder"}, {"waitFor", 5}}})}}})}});
+    load(
+        {{"name", "one"},
+         {"objects",
+          json::array({{{"name", "A"},
+                        {"behaviours", json::array({{{"type", "Recorder"}, {"waitFor", 5}}})}}})}});
     run(2);
     SceneObject a = obj("A");
     game().shared<Trace>().counter = 42;
@@ -431,14 +480,19 @@ TEST_F(HostTest, TheFirstSceneLoadRequestedInAFrameWins) {
     game().requestSceneLoad("flow_menu_stand_in_missing");
     game().requestSceneLoad("other");
     run();
-    // The first request named a scene that does not exist: the current scene stays and the log says why.
+    // The first request named a scene that does not exist: the current scene stays and the log says
+    // why.
     EXPECT_EQ(game().sceneName(), "one");
     EXPECT_TRUE(logContains("ignored"));
     EXPECT_TRUE(logContains("scene load failed"));
 }
 
 TEST_F(HostTest, NamedMessageWithoutReceiverIsLogged) {
-    load({{"name", "m"}, {"objects", json::array({{{"name", "A"}, {"behaviours", json::array({{{"type", "Recorder"}, {"label", "a"}}})}}})}});
+    load(
+        {{"name", "m"},
+         {"objects",
+          json::array({{{"name", "A"},
+                        {"behaviours", json::array({{{"type", "Recorder"}, {"label", "a"}}})}}})}});
     game().sendMessage(obj("A"), "ping");
     EXPECT_EQ(events().back(), "a:ping");
     game().sendMessage(obj("A"), "gameOver");
@@ -446,9 +500,18 @@ TEST_F(HostTest, NamedMessageWithoutReceiverIsLogged) {
 }
 
 TEST_F(HostTest, ButtonPressCallsItsBindingsAndListeners) {
-    json button = {{"name", "Btn"}, {"ui", true}, {"image", {{"size", {200, 100}}}},
-                   {"button", {{"onPress", json::array({{{"target", "A"}, {"behaviour", "Recorder"}, {"op", "ping"}}})}}}};
-    load({{"name", "b"}, {"objects", json::array({{{"name", "A"}, {"behaviours", json::array({{{"type", "Recorder"}, {"label", "a"}}})}}, button})}});
+    json button = {
+        {"name", "Btn"},
+        {"ui", true},
+        {"image", {{"size", {200, 100}}}},
+        {"button",
+         {{"onPress",
+           json::array({{{"target", "A"}, {"behaviour", "Recorder"}, {"op", "ping"}}})}}}};
+    load({{"name", "b"},
+          {"objects",
+           json::array({{{"name", "A"},
+                         {"behaviours", json::array({{{"type", "Recorder"}, {"label", "a"}}})}},
+                        button})}});
     int heard = 0;
     obj("Btn").button()->listeners.push_back([&] { ++heard; });
     events().clear();
@@ -459,7 +522,10 @@ TEST_F(HostTest, ButtonPressCallsItsBindingsAndListeners) {
 }
 
 TEST_F(HostTest, WorldAndScreenPointsRoundTripThroughTheMainCamera) {
-    load({{"name", "c"}, {"objects", json::array({{{"name", "Cam"}, {"position", {0, 0, -10}}, {"camera", {{"size", 5}}}}})}});
+    load(
+        {{"name", "c"},
+         {"objects",
+          json::array({{{"name", "Cam"}, {"position", {0, 0, -10}}, {"camera", {{"size", 5}}}}})}});
     vec3 centre = game().worldToScreen({0, 0, 0});
     EXPECT_FLOAT_EQ(centre.x, 540);
     EXPECT_FLOAT_EQ(centre.y, 960);
@@ -516,7 +582,9 @@ TEST_P(RandomRanges, IntegersNeverReachTheUpperBound) {
     }
     EXPECT_EQ(static_cast<int>(seen.size()), b - a);
 }
-INSTANTIATE_TEST_SUITE_P(Host, RandomRanges, ::testing::Values(RandomCase{0, 4}, RandomCase{0, 2}, RandomCase{1, 6}, RandomCase{0, 1}));
+INSTANTIATE_TEST_SUITE_P(Host, RandomRanges,
+                         ::testing::Values(RandomCase{0, 4}, RandomCase{0, 2}, RandomCase{1, 6},
+                                           RandomCase{0, 1}));
 
 TEST(RandomDraws, FloatsStayWithinBothEndsAndPointsInsideTheSphere) {
     Random r(3);
@@ -537,7 +605,8 @@ TEST(RandomDraws, FloatsStayWithinBothEndsAndPointsInsideTheSphere) {
 
 TEST(RandomDraws, SameSeedSameSequence) {
     Random a(11), b(11);
-    for (int i = 0; i < 100; ++i) ASSERT_EQ(a.range(0, 1000), b.range(0, 1000));
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(a.range(0, 1000), b.range(0, 1000));
 }
 
 TEST(GuardedValue, APokeBehindItsBackIsUndoneAndReported) {

@@ -20,7 +20,9 @@ class Probe : public Behaviour {
     std::vector<SceneObject> cars;
     static void describe(TypeBuilder<Probe>& t) {
         t.field("heart", &Probe::heart).field("speed", &Probe::speed).field("key", &Probe::key);
-        t.field("gameover", &Probe::gameover).field("winner", &Probe::winner).field("star1", &Probe::star1);
+        t.field("gameover", &Probe::gameover)
+            .field("winner", &Probe::winner)
+            .field("star1", &Probe::star1);
         t.field("star2", &Probe::star2);
         t.field("cars", &Probe::cars);
         t.op("go", &Probe::go);
@@ -58,33 +60,59 @@ json withObject(json o) { return {{"name", "s"}, {"objects", json::array({std::m
 
 TEST_F(LoaderTest, EveryKindOfBadDataIsNamedWithFileObjectAndField) {
     std::vector<BadScene> cases = {
-        {"unknown behaviour", withObject({{"name", "Car"}, {"behaviours", json::array({{{"type", "NoSuchThing"}}})}}),
+        {"unknown behaviour",
+         withObject({{"name", "Car"}, {"behaviours", json::array({{{"type", "NoSuchThing"}}})}}),
          {"bad.json", "\"Car\"", "unknown behaviour \"NoSuchThing\""}},
-        {"unknown field", withObject({{"name", "Car"}, {"behaviours", json::array({{{"type", "Probe"}, {"hearts", 3}}})}}),
+        {"unknown field",
+         withObject(
+             {{"name", "Car"}, {"behaviours", json::array({{{"type", "Probe"}, {"hearts", 3}}})}}),
          {"\"Car\"", "Probe", "unknown field \"hearts\""}},
-        {"wrong type", withObject({{"name", "Car"}, {"behaviours", json::array({{{"type", "Probe"}, {"heart", "three"}}})}}),
+        {"wrong type",
+         withObject({{"name", "Car"},
+                     {"behaviours", json::array({{{"type", "Probe"}, {"heart", "three"}}})}}),
          {"\"Car\"", "Probe.heart", "whole number"}},
-        {"dangling reference", withObject({{"name", "Car"}, {"behaviours", json::array({{{"type", "Probe"}, {"gameover", "Canvas/Missing"}}})}}),
+        {"dangling reference",
+         withObject(
+             {{"name", "Car"},
+              {"behaviours", json::array({{{"type", "Probe"}, {"gameover", "Canvas/Missing"}}})}}),
          {"\"Car\"", "Probe.gameover", "no object \"Canvas/Missing\""}},
-        {"nested path", withObject({{"name", "Road"}, {"children", json::array({{{"name", "Lane"}, {"position", "up"}}})}}),
+        {"nested path",
+         withObject({{"name", "Road"},
+                     {"children", json::array({{{"name", "Lane"}, {"position", "up"}}})}}),
          {"\"Road/Lane\"", "position"}},
-        {"unknown object key", withObject({{"name", "Car"}, {"colour", {1, 0, 0}}}), {"\"Car\"", "unknown key \"colour\""}},
-        {"bad body type", withObject({{"name", "Car"}, {"body", {{"type", "floppy"}}}}), {"\"Car\"", "body.type"}},
-        {"button to nowhere", withObject({{"name", "B"}, {"button", {{"onPress", json::array({{{"target", "X"}, {"behaviour", "Probe"}, {"op", "go"}}})}}}}),
+        {"unknown object key",
+         withObject({{"name", "Car"}, {"colour", {1, 0, 0}}}),
+         {"\"Car\"", "unknown key \"colour\""}},
+        {"bad body type",
+         withObject({{"name", "Car"}, {"body", {{"type", "floppy"}}}}),
+         {"\"Car\"", "body.type"}},
+        {"button to nowhere",
+         withObject({{"name", "B"},
+                     {"button",
+                      {{"onPress",
+                        json::array({{{"target", "X"}, {"behaviour", "Probe"}, {"op", "go"}}})}}}}),
          {"\"B\"", "no object \"X\""}},
         {"missing name", json{{"objects", json::array()}}, {"bad.json", "\"name\""}},
-        {"template list entry to nowhere", withObject({{"name", "S"}, {"behaviours", json::array({{{"type", "Probe"}, {"cars", json::array({"@Nope"})}}})}}),
+        {"template list entry to nowhere",
+         withObject({{"name", "S"},
+                     {"behaviours",
+                      json::array({{{"type", "Probe"}, {"cars", json::array({"@Nope"})}}})}}),
          {"\"S\"", "Probe.cars", "no object \"@Nope\""}},
-        {"float for an int", withObject({{"name", "S"}, {"behaviours", json::array({{{"type", "Probe"}, {"heart", 2.5}}})}}), {"Probe.heart"}},
+        {"float for an int",
+         withObject(
+             {{"name", "S"}, {"behaviours", json::array({{{"type", "Probe"}, {"heart", 2.5}}})}}),
+         {"Probe.heart"}},
     };
     for (auto& c : cases) {
         std::string err = loadError(c.scene);
-        for (auto& m : c.mustMention) EXPECT_NE(err.find(m), std::string::npos) << c.what << ": " << err;
+        for (auto& m : c.mustMention)
+            EXPECT_NE(err.find(m), std::string::npos) << c.what << ": " << err;
     }
 }
 
 TEST_F(LoaderTest, MalformedJsonGivesLineAndColumn) {
-    std::string err = loadError(std::string("{\n  \"name\": \"s\",\n  \"objects\": [ { \"name\": } ]\n}"));
+    std::string err =
+        loadError(std::string("{\n  \"name\": \"s\",\n  \"objects\": [ { \"name\": } ]\n}"));
     EXPECT_NE(err.find("bad.json:3:"), std::string::npos) << err;
     EXPECT_NE(err.find("malformed JSON"), std::string::npos) << err;
 }
@@ -97,22 +125,26 @@ TEST_F(LoaderTest, AFailedLoadLeavesTheCurrentSceneWhole) {
     EXPECT_EQ(game().sceneName(), "s");
     EXPECT_FALSE(obj("New"));
     // Garbage of every kind is refused without a crash.
-    for (const char* text : {"", "null", "[]", "{\"name\": 5}", "{\"name\":\"x\",\"objects\":{}}",
-                             "{\"name\":\"x\",\"objects\":[5]}", "{\"name\":\"x\",\"templates\":[]}"})
+    for (const char* text :
+         {"", "null", "[]", "{\"name\": 5}", "{\"name\":\"x\",\"objects\":{}}",
+          "{\"name\":\"x\",\"objects\":[5]}", "{\"name\":\"x\",\"templates\":[]}"})
         loadError(std::string(text));
     EXPECT_TRUE(keep.valid());
 }
 
 TEST_F(LoaderTest, ReferencesResolveByPathRelativePathAndTemplate) {
-    json scene = {{"name", "refs"},
-                  {"objects", json::array({{{"name", "Canvas"},
-                                            {"children", json::array({{{"name", "Over"}},
-                                                                       {{"name", "Hud"},
-                                                                        {"behaviours", json::array({{{"type", "Probe"},
-                                                                                                     {"gameover", "../Over"},
-                                                                                                     {"winner", "Canvas/Over"},
-                                                                                                     {"star1", "."},
-                                                                                                     {"star2", ".."}}})}}})}}})}};
+    json scene = {
+        {"name", "refs"},
+        {"objects",
+         json::array(
+             {{{"name", "Canvas"},
+               {"children", json::array({{{"name", "Over"}},
+                                         {{"name", "Hud"},
+                                          {"behaviours", json::array({{{"type", "Probe"},
+                                                                       {"gameover", "../Over"},
+                                                                       {"winner", "Canvas/Over"},
+                                                                       {"star1", "."},
+                                                                       {"star2", ".."}}})}}})}}})}};
     load(scene);
     auto* ui = game().find("Canvas/Hud").behaviour("Probe");
     ASSERT_NE(ui, nullptr);
