@@ -202,38 +202,58 @@ class Autopilot {
         float first, switchAt, then;
     };
 
+    /// Picks the plan of least cost (the first of them in the candidates' order when several
+    /// cost the same) and returns its first goal. Last frame's best plan is scored first: the
+    /// road has barely moved, so its cost bounds most other plans from the start and they give
+    /// up after a few steps, or before their first one.
     float chooseTarget() {
         const vec2 p = vec2(car_.position());
         const vec2 half = halfExtents(
             car_, car_.data()->boxes.empty() ? vec2(0.5f, 0.9f) : car_.data()->boxes[0].size);
         findCrossings(p, half);
+        if (plans_.empty()) listPlans();
+        const float v0 = car_.body().velocity().x;
         Plan best{p.x, kHorizon, p.x};
         float bestCost = std::numeric_limits<float>::max();
-        auto consider = [&](const Plan& plan) {
+        size_t bestIndex = plans_.size();
+        auto consider = [&](size_t i) {
+            const Plan& plan = plans_[i];
             const float bias =
                 2.0f * std::abs(plan.first - lastTarget_) + 0.3f * std::abs(plan.then);
-            if (bias - pickupTotal_ >= bestCost) return;
-            const float c = pathCost(p.x, plan, bestCost - bias) + bias;
-            if (c < bestCost) {
+            // An equal cost wins only for a plan earlier in the candidates' order.
+            const float least = bias - pickupAfter_[0];
+            if (least > bestCost || (least >= bestCost && i > bestIndex)) return;
+            const float c = pathCost(p.x, v0, plan, bestCost - bias) + bias;
+            if (c < bestCost || (c == bestCost && i < bestIndex)) {
                 bestCost = c;
+                bestIndex = i;
                 best = plan;
             }
         };
+        const size_t warm = lastBest_;
+        if (warm < plans_.size()) consider(warm);
+        for (size_t i = 0; i < plans_.size(); ++i)
+            if (i != warm) consider(i);
+        lastBest_ = bestIndex;
+        lastTarget_ = best.first;
+        return best.first;
+    }
+
+    /// The candidate plans, in the order their ties are settled: single goals on a fine grid,
+    /// then two-leg plans on a coarse one.
+    void listPlans() {
         for (float x = -kRoadHalf; x <= kRoadHalf + 1e-4f; x += kCandidateStep)
-            consider({x, kHorizon, x});
+            plans_.push_back({x, kHorizon, x});
         for (float sw : kSwitchTimes)
             for (float a = -kRoadHalf; a <= kRoadHalf + 1e-4f; a += kCoarseStep)
                 for (float b = -kRoadHalf; b <= kRoadHalf + 1e-4f; b += kCoarseStep)
-                    if (std::abs(a - b) > 0.3f) consider({a, sw, b});
-        lastTarget_ = best.first;
-        return best.first;
+                    if (std::abs(a - b) > 0.3f) plans_.push_back({a, sw, b});
     }
 
     /// For every step of the planning horizon, the things level with the car at that moment
     /// (the car keeps its height, so only these can touch it) and where they are across.
     void findCrossings(vec2 p, vec2 half) {
         crossings_.clear();
-        pickupTotal_ = 0;
         stepStart_.assign(kSteps + 1, 0);
         for (int k = 0; k < kSteps; ++k) {
             stepStart_[size_t(k)] = uint32_t(crossings_.size());
@@ -247,19 +267,40 @@ class Autopilot {
                 const float value = th.pickup ? -kPickup * (1 - 0.4f * t / kHorizon)
                                               : th.cost * (1 + 2 * (kHorizon - t) / kHorizon);
                 crossings_.push_back({uint32_t(i), q.x, th.half.x + half.x + mx, value});
-                if (th.pickup) pickupTotal_ -= value;
             }
         }
         stepStart_[kSteps] = uint32_t(crossings_.size());
+        findPickupsAhead();
     }
 
-    /// Cost of following `plan` from x over the planning horizon.
+    /// pickupAfter_[k]: the most the pickups could still take off a plan's cost from step k
+    /// on. A pickup counts once per plan, and its value only shrinks with time, so each one
+    /// adds its value at its first crossing from step k on.
+    void findPickupsAhead() {
+        pickupAfter_.assign(kSteps + 1, 0);
+        pickupSeen_.assign(things_.size(), 0);
+        float total = 0;
+        for (int k = kSteps - 1; k >= 0; --k) {
+            for (uint32_t c = stepStart_[size_t(k)]; c < stepStart_[size_t(k) + 1]; ++c) {
+                const Crossing& cr = crossings_[c];
+                if (cr.value >= 0) continue;
+                total += -cr.value - pickupSeen_[cr.thing];
+                pickupSeen_[cr.thing] = -cr.value;
+            }
+            pickupAfter_[size_t(k)] = total;
+        }
+    }
+
+    /// Cost of following `plan` from x (moving at v) over the planning horizon.
     /// Gives up early (returning a cost above `bound`) once even every pickup still to come
-    /// could not bring it below `bound`.
-    float pathCost(float x, const Plan& plan, float bound) {
-        hit_.assign(things_.size(), false);
-        bound += pickupTotal_;
-        float cost = 0, v = car_.body().velocity().x;
+    /// could not bring it down to `bound`.
+    float pathCost(float x, float v, const Plan& plan, float bound) {
+        if (hitMark_.size() < things_.size()) hitMark_.resize(things_.size(), 0);
+        if (++mark_ == 0) { // the marks wrapped around: clear them once
+            std::fill(hitMark_.begin(), hitMark_.end(), 0);
+            mark_ = 1;
+        }
+        float cost = 0;
         for (int k = 0; k < kSteps; ++k) {
             const float t = float(k + 1) * kPlanStep;
             const float from = x;
@@ -269,11 +310,11 @@ class Autopilot {
             const float mid = 0.5f * (from + x);
             for (uint32_t c = stepStart_[size_t(k)]; c < stepStart_[size_t(k) + 1]; ++c) {
                 const Crossing& cr = crossings_[c];
-                if (hit_[cr.thing] || std::abs(cr.x - mid) > cr.reach) continue;
-                hit_[cr.thing] = true;
+                if (std::abs(cr.x - mid) > cr.reach || hitMark_[cr.thing] == mark_) continue;
+                hitMark_[cr.thing] = mark_;
                 cost += cr.value;
             }
-            if (cost > bound) return cost;
+            if (cost - pickupAfter_[size_t(k) + 1] > bound) return cost;
         }
         return cost;
     }
@@ -415,8 +456,12 @@ class Autopilot {
     };
     std::vector<Crossing> crossings_;
     std::vector<uint32_t> stepStart_;
-    float pickupTotal_ = 0; ///< the most all pickups in reach could take off a plan's cost
-    std::vector<bool> hit_;
+    std::vector<float> pickupAfter_; ///< per step: the most the pickups still to come are worth
+    std::vector<float> pickupSeen_;  ///< per thing, while finding pickupAfter_
+    std::vector<uint32_t> hitMark_;  ///< per thing: equal to mark_ once the plan touched it
+    uint32_t mark_ = 0;
+    std::vector<Plan> plans_;
+    size_t lastBest_ = std::numeric_limits<size_t>::max(); ///< last frame's best plan
     std::vector<vec2> seenPos_;
     std::vector<uint32_t> seenGen_;
     std::vector<uint64_t> seenFrame_;
