@@ -321,7 +321,13 @@ int runHeadless(const RunOptions& o, std::ostream& err) {
         err << "lanerush run: screenshot: " << why << "\n";
         status = 2;
     }
-    game->prefs().flush();
+    // The last write of the stores: when it fails, what changed since the last save is gone,
+    // and the run must not end as if it had been kept.
+    if (!game->prefs().close()) {
+        err << "lanerush run: " << game->prefs().writeError()
+            << "; the last changes to the prefs could not be saved and are lost\n";
+        status = 2;
+    }
     if (!o.dumpFile.empty()) {
         json out = dumpState(*game);
         if (!snapshots.empty()) out["snapshots"] = snapshots;

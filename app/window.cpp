@@ -131,16 +131,22 @@ struct PlaySession::Impl : LoopFrontend {
     }
 
     /// Writes the stores, and the recording when there is one. False with a message when
-    /// the recording cannot be written.
+    /// the stores' last changes or the recording cannot be written.
     bool finish(std::string* error) {
         if (finished || !game) return true;
         finished = true;
         game->input().setObserver(nullptr);
-        game->prefs().flush();
-        if (!recorder) return true;
+        bool saved = game->prefs().close();
+        if (!saved) {
+            std::string what = game->prefs().writeError() +
+                               "; the last changes to the prefs could not be saved and are lost";
+            if (error) *error = what;
+            std::cerr << "lanerush play: " << what << "\n";
+        }
+        if (!recorder) return saved;
         std::ofstream out(options.recordFile, std::ios::binary);
         out << recorder->text(loop->gameFrames(), replayCommand());
-        if (out) return true;
+        if (out) return saved;
         std::string what = "cannot write the recording " + options.recordFile;
         if (error) *error = what;
         std::cerr << "lanerush play: " << what << "\n";
@@ -196,6 +202,10 @@ struct PlaySession::Impl : LoopFrontend {
         }
         forgetKeyText(go.prefs);
         game->log().echo = options.echoLog;
+        // What the game logged while it started (the store's messages) is echoed too.
+        if (options.echoLog)
+            for (const auto& line : game->log().lines())
+                std::cerr << line << "\n";
         desktop->attach(game->log(), allowedLinks(go.sceneDirs));
         startScene = options.scene.empty() ? firstSceneName(go.sceneDirs) : options.scene;
         return game->loadScene(startScene, error);

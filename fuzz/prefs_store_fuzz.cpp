@@ -1,6 +1,8 @@
-// Fuzz target: a store file (prefs.json) as the game opens it at start. The store is opened,
-// read the way the rules read it, changed and written back, then opened again: whatever the
-// file held, the start works and the file written is one the store reads.
+// Fuzz target: a store file (prefs.json) as the game opens it at start. One store per input,
+// without a writer thread: it is opened, read the way the rules read it, changed and written
+// back; whatever the file held, the start works, and the file written has the shape the store
+// reads (an object of format 1 whose plain entries are 32-bit ints or texts and whose protected
+// entries are texts), so the next start would not move it aside.
 #include <unistd.h>
 
 #include <cstddef>
@@ -8,11 +10,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "host/json_text.h"
 #include "host/prefs.h"
 
 namespace {
@@ -46,7 +50,9 @@ lr::PrefsOptions options() {
     lr::PrefsOptions o;
     o.dataDir = folder();
     o.keyHex = kKeyHex;
-    o.flushDelay = 3600; // only the explicit flush writes
+    o.flushDelay = 3600; // only the explicit close writes
+    o.throwaway = true;  // no fsync: nothing of it outlives the input
+    o.writer = lr::PrefsWriter::Pumped;
     o.securedKeys = {"Highscore", "time", "awards", "DELgift", "i", "score", "car"};
     return o;
 }
@@ -57,33 +63,47 @@ void clear() {
         fs::remove_all(e.path(), ec);
 }
 
+/// Whether `text` is a store file the store opens as it is.
+bool readableStore(const std::string& text) {
+    lr::JsonProblem problem;
+    auto doc = lr::parseJsonText(text, problem);
+    if (!doc || !doc->is_object()) return false;
+    if (auto format = doc->find("format"); format == doc->end() || *format != 1) return false;
+    auto plain = doc->find("plain");
+    auto secure = doc->find("secure");
+    if (plain == doc->end() || !plain->is_object() || secure == doc->end() || !secure->is_object())
+        return false;
+    for (const auto& value : *plain) {
+        bool isInt = value.is_number_integer() && value >= INT32_MIN && value <= INT32_MAX;
+        if (!isInt && !value.is_string()) return false;
+    }
+    for (const auto& value : *secure)
+        if (!value.is_string()) return false;
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     clear();
+    const fs::path file = folder() / "prefs.json";
     {
-        std::ofstream out(folder() / "prefs.json", std::ios::binary);
+        std::ofstream out(file, std::ios::binary);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    {
-        lr::PrefsStore store(options(), nullptr);
-        lr::SecurePrefs secure(store);
-        lr::PlainPrefs plain(store);
-        int32_t sum =
-            secure.getInt("Highscore") + secure.getInt("DEL12") + plain.getInt("music1on");
-        std::string level = secure.getString("level1");
-        (void)store.snapshot();
-        secure.setInt("Highscore", sum + 1);
-        plain.setString("level2", level);
-        store.flush();
-    }
-    {
-        // What was written must read back without being moved aside.
-        bool movedAside = false;
-        lr::PrefsStore again(options(), [&](std::string_view line) {
-            if (line.find("could not be read") != std::string_view::npos) movedAside = true;
-        });
-        if (movedAside) std::abort();
-    }
+    lr::PrefsStore store(options(), nullptr);
+    lr::SecurePrefs secure(store);
+    lr::PlainPrefs plain(store);
+    int32_t sum = secure.getInt("Highscore") + secure.getInt("DEL12") + plain.getInt("music1on");
+    std::string level = secure.getString("level1");
+    (void)store.snapshot();
+    secure.setInt("Highscore", static_cast<int32_t>(static_cast<uint32_t>(sum) + 1u));
+    plain.setString("level2", level);
+    store.pump(0);
+    if (!store.close()) std::abort();
+    if (store.memoryOnly()) return 0; // the input could not be moved aside: nothing written
+    std::ifstream in(file, std::ios::binary);
+    std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!readableStore(written)) std::abort();
     return 0;
 }

@@ -43,7 +43,8 @@ Game::Game(const Registry& registry, GameOptions options, std::unique_ptr<Platfo
     if (options_.memoryPrefs || po.dataDir.empty()) {
         tempPrefsDir_ = makeTempDir();
         po.dataDir = *tempPrefsDir_;
-        po.throwaway = true; // its key stays in memory, its writes skip the fsyncs
+        po.throwaway = true;             // its key stays in memory, its writes skip the fsyncs
+        po.writer = PrefsWriter::Pumped; // and no thread: the frame loop writes it
     }
     po.securedKeys.insert(po.securedKeys.end(), registry_.securedKeys().begin(),
                           registry_.securedKeys().end());
@@ -894,6 +895,9 @@ void Game::frame(double dt) {
     // 7. End of frame: removals, then a requested scene load.
     endOfFrame();
     input_.endFrame();
+    // The store's pending changes (a pumped store) and held log lines, on the game's own
+    // clock so that no clock is read here.
+    prefs_->pump(time_.unscaledClock);
     // 8. Drawing.
     if (afterFrame) afterFrame(*this);
 }

@@ -1,6 +1,7 @@
 // The preference stores: entries in memory, one JSON file on disk, written by a background
-// writer thread. Plain entries are kept readable; protected entries are sealed with
-// XChaCha20-Poly1305 and filed under a keyed hash of their name.
+// writer thread or, in a pumped store, on the game thread when the frame loop pumps it. Plain
+// entries are kept readable; protected entries are sealed with XChaCha20-Poly1305 and filed under a
+// keyed hash of their name.
 #include "host/prefs.h"
 
 #include "host/json_text.h"
@@ -559,6 +560,7 @@ struct PrefsStore::Impl {
         double d = options.flushDelay;
         if (std::isnan(d)) d = 0.1;
         d = std::clamp(d, 0.0, 86400.0);
+        delaySeconds = d;
         delay = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(d));
 
         if (std::string why = makeFolders(folder); !why.empty()) {
@@ -572,18 +574,29 @@ struct PrefsStore::Impl {
         // beside it is the last complete one.
         ::unlink(tempFile.c_str());
         load();
-        writer = std::thread([this] { writerLoop(); });
+        if (!pumped) writer = std::thread([this] { writerLoop(); });
     }
 
     ~Impl() {
+        if (!closed || changeSeq != closedSeq) close();
+    }
+
+    void stopWriter() {
         {
             std::lock_guard lk(m);
             stop = true;
         }
         cv.notify_one();
         if (writer.joinable()) writer.join();
-        writeOnce();
+    }
+
+    bool close() {
+        stopWriter();
+        bool ok = writeOnce(true);
+        closed = true;
+        closedSeq = changeSeq;
         deliverLogs();
+        return ok;
     }
 
     void emit(std::string_view message) const {
@@ -760,8 +773,9 @@ struct PrefsStore::Impl {
     bool markChanged() {
         bool wasClean = changeSeq == takenSeq;
         ++changeSeq;
-        if (wasClean) firstPending = Clock::now();
-        return wasClean;
+        // A pumped store reads no clock: its delay runs from the next pump.
+        if (wasClean && !pumped) firstPending = Clock::now();
+        return wasClean && !pumped;
     }
 
     // Whether a stored value already is the one being set. Floats compare by bit pattern: NaN
@@ -878,8 +892,22 @@ struct PrefsStore::Impl {
         cv.notify_one();
     }
 
-    void flush() {
-        writeOnce();
+    bool flush() {
+        bool ok = writeOnce(false);
+        deliverLogs();
+        return ok;
+    }
+
+    void pump(double now) {
+        deliverLogs();
+        // Only the game thread touches a pumped store, so no lock is needed to look.
+        if (!pumped || changeSeq == takenSeq) return;
+        if (!pumpSince) pumpSince = now;
+        double due = wake ? now : std::max(*pumpSince + delaySeconds, pumpRetryAfter);
+        if (now < due) return;
+        wake = false;
+        pumpSince.reset();
+        if (!writeOnce(false)) pumpRetryAfter = now + std::max(1.0, delaySeconds);
         deliverLogs();
     }
 
@@ -901,7 +929,7 @@ struct PrefsStore::Impl {
             }
             wake = false;
             lk.unlock();
-            writeOnce();
+            writeOnce(false);
             lk.lock();
         }
     }
@@ -992,17 +1020,19 @@ struct PrefsStore::Impl {
         return {};
     }
 
-    /// Writes the pending changes, if any, and returns when they are durable (or failed).
-    /// Called from the writer thread and from flush(); `io` keeps writes in order.
-    void writeOnce() {
+    /// Writes the pending changes, if any, and returns when they are durable (true) or failed
+    /// (false). Called from the writer thread, from flush(), pump() and close() (`last`: no
+    /// retry will follow); `io` keeps writes in order. A memory-only store writes nothing and
+    /// has nothing to report.
+    bool writeOnce(bool last) {
         std::lock_guard ioLock(io);
         Snapshot snap;
         {
             std::lock_guard lk(m);
-            if (changeSeq == durableSeq) return;
+            if (changeSeq == durableSeq) return true;
             if (writesDisabled) {
                 takenSeq = changeSeq;
-                return;
+                return true;
             }
             snap = takeSnapshot();
             takenSeq = snap.seq;
@@ -1031,25 +1061,36 @@ struct PrefsStore::Impl {
                 lastWriteError.clear();
                 queueLog("prefs: " + storeFile.string() + " is written again");
             }
-        } else {
-            takenSeq = durableSeq;
+            return true;
+        }
+        takenSeq = durableSeq;
+        if (last) {
+            // Nothing will try again: the player must hear that this progress is gone.
+            lastWriteError = error;
+            queueLog("prefs: " + error + "; the last changes could not be saved and are lost");
+            return false;
+        }
+        if (!pumped) {
             auto now = Clock::now();
             firstPending = now;
             retryAfter = now + std::max<Clock::duration>(kRetryDelay, delay);
-            if (error != lastWriteError) {
-                lastWriteError = error;
-                queueLog("prefs: " + error + "; the changes stay in memory and are retried");
-            }
         }
+        if (error != lastWriteError) {
+            lastWriteError = error;
+            queueLog("prefs: " + error + "; the changes stay in memory and are retried");
+        }
+        return false;
     }
 
     PrefsOptions options;
     LogFn log;
+    const bool pumped = options.writer == PrefsWriter::Pumped;
     Keys keys;
     fs::path folder;
     fs::path storeFile;
     fs::path tempFile;
     Clock::duration delay{};
+    double delaySeconds = 0;
 
     // The entries. Only the game thread changes them, and only with `m` held; the game thread
     // reads them without the lock, the writer reads them with it.
@@ -1076,6 +1117,11 @@ struct PrefsStore::Impl {
     bool wake = false;
     bool stop = false;
     bool writesDisabled = false;
+    bool closed = false;
+    uint64_t closedSeq = 0;
+    // Pumped store only, in the seconds that pump() is given.
+    std::optional<double> pumpSince; // first pump that saw the pending changes
+    double pumpRetryAfter = -1e300;
     std::string lastWriteError;
     std::vector<std::string> queuedLogs;
     std::atomic<bool> hasQueuedLogs{false};
@@ -1135,7 +1181,18 @@ void PrefsStore::deleteAll() { impl_->deleteAll(); }
 
 void PrefsStore::flushSoon() { impl_->flushSoon(); }
 
-void PrefsStore::flush() { impl_->flush(); }
+bool PrefsStore::flush() { return impl_->flush(); }
+
+void PrefsStore::pump(double now) { impl_->pump(now); }
+
+bool PrefsStore::close() { return impl_->close(); }
+
+bool PrefsStore::memoryOnly() const { return impl_->writesDisabled; }
+
+std::string PrefsStore::writeError() const {
+    std::lock_guard lk(impl_->m);
+    return impl_->lastWriteError;
+}
 
 nlohmann::json PrefsStore::snapshot() const {
     impl_->deliverLogs();

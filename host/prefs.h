@@ -2,9 +2,10 @@
 // The two preference stores of the game and the file that holds them.
 //
 // One PrefsStore per game instance keeps every entry in memory; reads never touch the disk.
-// Changes are written by a background writer thread, coalesced, within ~100 ms of the change,
-// atomically (temporary file, fsync, rename, fsync of the folder; a throwaway store skips the
-// fsyncs). flush() writes synchronously.
+// Changes are written coalesced, within ~100 ms of the change, atomically (temporary file,
+// fsync, rename, fsync of the folder; a throwaway store skips the fsyncs): by a background
+// writer thread, or, in a pumped store, by pump() on the game thread. flush() writes at once.
+// One game at a time owns a data folder (an advisory lock); another one plays from memory.
 // Plain entries are stored readable; protected (secure) entries are encrypted and authenticated
 // with libsodium, the key name and the value type bound into the authenticated data.
 #include <cstdint>
@@ -19,6 +20,12 @@
 #include <nlohmann/json_fwd.hpp>
 
 namespace lr {
+
+/// Who writes a store's changes to disk.
+enum class PrefsWriter {
+    Thread, ///< a background writer thread of the store
+    Pumped, ///< the game thread, when the frame loop calls pump(); no thread at all
+};
 
 struct PrefsOptions {
     /// Folder of the store file ("prefs.json" inside it). Created when missing.
@@ -35,6 +42,9 @@ struct PrefsOptions {
     /// written (keyFile is ignored), and its writes are not fsynced, since nothing of it is
     /// meant to outlive the process.
     bool throwaway = false;
+    /// Thread: the store starts its own writer. Pumped: no thread; changes are written by
+    /// pump() once flushDelay has passed, by flush() and at close (tests, fuzzing, the browser).
+    PrefsWriter writer = PrefsWriter::Thread;
     /// Keys the game only ever writes as protected entries: SecurePrefs reads of them never
     /// fall back to a plain entry, so a plain value typed into the file cannot stand in for one.
     std::vector<std::string> securedKeys;
@@ -56,10 +66,11 @@ class PrefsStore {
   public:
     using LogFn = std::function<void(std::string_view)>;
     /// Opens (or creates) the store. Never throws for a bad store file: it is moved aside,
-    /// the log says so, and the store starts empty. Throws std::runtime_error only when the
-    /// key cannot be read or made (bad LANERUSH_PREFS_KEY, unwritable config folder).
+    /// the log says so, and the store starts empty. A folder it cannot write, or one another
+    /// game holds, makes a memory-only store (one log line). Throws std::runtime_error only
+    /// when the key cannot be read (bad LANERUSH_PREFS_KEY, a key file that holds no key).
     PrefsStore(PrefsOptions options, LogFn log);
-    ~PrefsStore(); ///< Flushes pending changes.
+    ~PrefsStore(); ///< close(), unless it was called and nothing changed since.
     PrefsStore(const PrefsStore&) = delete;
     PrefsStore& operator=(const PrefsStore&) = delete;
 
@@ -84,10 +95,25 @@ class PrefsStore {
 
     /// Erases every entry of both kinds.
     void deleteAll();
-    /// Asks the writer to write pending changes now, without waiting.
+    /// Asks the writer to write pending changes now (a pumped store: at the next pump()),
+    /// without waiting.
     void flushSoon();
-    /// Writes pending changes and waits until they are durable on disk.
-    void flush();
+    /// Writes pending changes and waits until they are durable on disk. False when they are
+    /// not (the failure is logged; they stay in memory and are retried).
+    bool flush();
+    /// Called by the game's frame loop once per frame with a time in seconds that never goes
+    /// back (the game's unscaled clock). A pumped store writes its pending changes once
+    /// flushDelay has passed since the first pump that saw them (1 s after a failed write);
+    /// every store passes on the log lines its writer held. Reads no clock of its own.
+    void pump(double now);
+    /// The last write: stops the writer and writes what is pending. False when the changes
+    /// could not be written; the log then says they are lost.
+    bool close();
+    /// Why the latest write failed, empty when it worked (or nothing was written yet).
+    std::string writeError() const;
+    /// Whether the store keeps its changes in memory only (a folder it may not write, a file
+    /// it could not read or move aside, a folder another game holds).
+    bool memoryOnly() const;
     /// Readable copy of every entry for state dumps: {"plain": {...}, "secure": {...}}.
     /// Never contains the key.
     nlohmann::json snapshot() const;

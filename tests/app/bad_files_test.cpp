@@ -400,3 +400,26 @@ TEST_F(BadFiles, ADataFolderIsMadePrivateAndOneOthersCanWriteIsReported) {
 }
 
 } // namespace
+
+namespace lr {
+namespace {
+
+TEST_F(BadFiles, AFailedLastWriteSaysTheChangesAreLostAndTheRunFails) {
+    // A file size limit of 0 with the signal ignored: every write into a file fails with
+    // "File too large", as on a full disk, while the log still reaches the pipe.
+    fs::path data = root_ / "data";
+    std::string command = std::string("ulimit -f 0; trap '' XFSZ; env HOME=") + root_.string() +
+                          " LANERUSH_PREFS_KEY=" + kKeyHex + " " + LANERUSH_BINARY + " run " +
+                          kLevel + " --frames 3 --data-dir " + data.string() + " --input " +
+                          savingInput(root_).string();
+    Result r = run(command);
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_NE(r.out.find("File too large; the last changes to the prefs could not be saved and "
+                         "are lost"),
+              std::string::npos)
+        << r.out;
+    EXPECT_FALSE(fs::exists(data / "prefs.json"));
+}
+
+} // namespace
+} // namespace lr
