@@ -4,6 +4,8 @@
 // keyed hash of their name.
 #include "host/prefs.h"
 
+#include "host/data_lock.h"
+#include "host/durable_file.h"
 #include "host/json_text.h"
 
 #include <fcntl.h>
@@ -20,14 +22,13 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -42,7 +43,10 @@ using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<unsigned char>;
 
 constexpr const char* kStoreName = "prefs.json";
-constexpr const char* kTempName = "prefs.json.tmp";
+// Larger than any store the game writes by far, small enough to read at every start.
+constexpr size_t kMaxStoreBytes = 1 << 20;
+// A key file holds 65 bytes; anything much larger is not one.
+constexpr size_t kMaxKeyFileBytes = 4096;
 constexpr int kFormat = 1;
 constexpr size_t kKeyBytes = 32;
 constexpr size_t kSlotBytes = 32;
@@ -74,7 +78,7 @@ SecureType typeOf(const SecureValue& v) {
     }
 }
 
-std::string errnoText(int err) { return std::strerror(err); }
+std::string errnoText(int err) { return errorText(err); }
 
 // ---------------------------------------------------------------------------------------------
 // Text encodings. Decoders are strict: only the canonical form of a byte string is accepted, so
@@ -280,79 +284,6 @@ bool parseKeyHex(std::string_view text, unsigned char* out) {
     return fromHex(text, out, kKeyBytes, false);
 }
 
-void makePrivateFolders(const fs::path& folder) {
-    if (folder.empty()) return;
-    fs::path sofar;
-    for (const auto& part : folder) {
-        sofar /= part;
-        if (::mkdir(sofar.c_str(), 0700) != 0 && errno != EEXIST)
-            throw std::runtime_error("prefs: cannot create the key folder " + sofar.string() +
-                                     ": " + errnoText(errno));
-    }
-}
-
-/// Makes a rename in `folder` durable. Returns 0, or the errno of the step that failed.
-int fsyncFolder(const fs::path& folder) {
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    int err = ::fsync(fd) == 0 ? 0 : errno;
-    if (::close(fd) != 0 && err == 0) err = errno;
-    return err;
-}
-
-/// Creates `folder` and its missing parents with mode 0700. Returns an error text, empty on
-/// success.
-std::string makeFolders(const fs::path& folder) {
-    fs::path sofar;
-    for (const auto& part : folder) {
-        sofar /= part;
-        if (::mkdir(sofar.c_str(), 0700) != 0 && errno != EEXIST)
-            return "cannot create " + sofar.string() + ": " + errnoText(errno);
-    }
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0)
-        return "cannot open " + folder.string() + ": " + errnoText(errno);
-    if (!S_ISDIR(st.st_mode)) return folder.string() + " is not a folder";
-    return {};
-}
-
-bool writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-std::optional<std::string> readSmallFile(const fs::path& path, int& err) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        err = errno;
-        return std::nullopt;
-    }
-    std::string out;
-    char buf[256];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            err = errno;
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        out.append(buf, static_cast<size_t>(n));
-        if (out.size() > 4096) break; // a key file is never this long
-    }
-    ::close(fd);
-    return out;
-}
-
 /// Key file content: 64 hex digits (and an optional line end), or the 32 raw bytes.
 bool parseKeyFile(std::string text, unsigned char* out) {
     std::string_view t = text;
@@ -368,74 +299,117 @@ bool parseKeyFile(std::string text, unsigned char* out) {
     return ok;
 }
 
-void readOrCreateKeyFile(const fs::path& keyFile, unsigned char* out) {
+/// What became of the key file besides the key.
+struct KeyOutcome {
+    /// Why no key file could be made at a first start (a folder the game may not write): the
+    /// store then plays from memory with a key of the moment.
+    std::string unmade;
+    /// A warning to log (a key file other users can read).
+    std::string warning;
+};
+
+KeyOutcome readOrCreateKeyFile(const fs::path& keyFile, unsigned char* out) {
+    KeyOutcome outcome;
+    const std::string name = keyFile.string();
     for (int attempt = 0; attempt < 2; ++attempt) {
-        int err = 0;
-        if (auto text = readSmallFile(keyFile, err)) {
-            if (!parseKeyFile(std::move(*text), out))
-                throw std::runtime_error("prefs: the key file " + keyFile.string() +
+        SmallFile file = readSmallRegularFile(keyFile, kMaxKeyFileBytes);
+        switch (file.status) {
+        case SmallFile::Status::Read:
+            if (!parseKeyFile(std::move(file.bytes), out))
+                throw std::runtime_error("prefs: the key file " + name +
                                          " does not hold a key (64 hex digits expected); "
                                          "it was left untouched");
-            return;
+            if ((file.mode & (S_IRWXG | S_IRWXO)) != 0) {
+                char mode[16];
+                std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(file.mode));
+                outcome.warning = "prefs: warning: the key file " + name + " (mode " + mode +
+                                  ") can be read by other users, who could then forge the "
+                                  "protected prefs; chmod 600 makes it private";
+            }
+            return outcome;
+        case SmallFile::Status::NotRegular:
+            throw std::runtime_error("prefs: the key file " + name + " is " + file.kind +
+                                     ", not a file; it is neither followed nor read");
+        case SmallFile::Status::TooLarge:
+            throw std::runtime_error("prefs: the key file " + name +
+                                     " is too large to hold a key (64 hex digits expected); it "
+                                     "was left untouched");
+        case SmallFile::Status::Failed:
+            throw std::runtime_error("prefs: cannot read the key file " + name + ": " +
+                                     errnoText(file.error));
+        case SmallFile::Status::Missing:
+            break;
         }
-        if (err != ENOENT)
-            throw std::runtime_error("prefs: cannot read the key file " + keyFile.string() + ": " +
-                                     errnoText(err));
 
         // First start: make a key, write it to a private temporary file, then link it into
-        // place so that a concurrent start or a crash never leaves a partial key file.
-        makePrivateFolders(keyFile.parent_path());
+        // place so that a concurrent start or a crash never leaves a partial key file. Every
+        // folder made on the way is durable in its parent before the key is counted made.
+        const fs::path folder = keyFile.parent_path();
+        if (std::string why = makeFolders(folder, true); !why.empty()) {
+            outcome.unmade = "the key folder: " + why;
+            return outcome;
+        }
         std::array<unsigned char, kKeyBytes> key{};
         randombytes_buf(key.data(), key.size());
         std::string text = toHex(key.data(), key.size()) + "\n";
-        fs::path tmp = keyFile;
-        tmp += ".tmp-" + std::to_string(::getpid());
-        ::unlink(tmp.c_str());
-        int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            int e = errno;
+        TempFile tmp = makeTempFile(keyFile);
+        if (tmp.fd < 0) {
             sodium_memzero(text.data(), text.size());
-            throw std::runtime_error("prefs: cannot create the key file " + keyFile.string() +
-                                     ": " + errnoText(e));
+            sodium_memzero(key.data(), key.size());
+            outcome.unmade = "cannot create the key file " + name + ": " + errnoText(tmp.error);
+            return outcome;
         }
-        bool ok =
-            ::fchmod(fd, 0600) == 0 && writeAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
+        bool ok = ::fchmod(tmp.fd, 0600) == 0 && writeAll(tmp.fd, text.data(), text.size()) &&
+                  ::fsync(tmp.fd) == 0;
         int e = ok ? 0 : errno;
-        if (::close(fd) != 0 && ok) {
+        if (::close(tmp.fd) != 0 && ok) {
             e = errno;
             ok = false;
         }
         sodium_memzero(text.data(), text.size());
         if (!ok) {
-            ::unlink(tmp.c_str());
-            throw std::runtime_error("prefs: cannot write the key file " + keyFile.string() + ": " +
-                                     errnoText(e));
+            ::unlink(tmp.path.c_str());
+            sodium_memzero(key.data(), key.size());
+            outcome.unmade = "cannot write the key file " + name + ": " + errnoText(e);
+            return outcome;
         }
-        int linked = ::link(tmp.c_str(), keyFile.c_str());
+        int linked = ::link(tmp.path.c_str(), keyFile.c_str());
         int linkErr = errno;
         if (linked != 0 && linkErr != EEXIST) {
             // Folders without hard links: rename instead (the race with another start is
             // then lost by one of them, which is harmless on a fresh install).
-            linked = ::rename(tmp.c_str(), keyFile.c_str());
+            linked = ::rename(tmp.path.c_str(), keyFile.c_str());
             linkErr = errno;
         }
-        ::unlink(tmp.c_str());
+        ::unlink(tmp.path.c_str());
         if (linked == 0) {
-            fsyncFolder(keyFile.parent_path());
+            // The key is only made once its folder entry is on disk; without it every
+            // protected entry written from now on could be lost with the key.
+            int synced = fsyncFolder(folder);
+            if (synced != 0) {
+                ::unlink(keyFile.c_str());
+                sodium_memzero(key.data(), key.size());
+                outcome.unmade = "cannot make the key file " + name +
+                                 " durable (fsync of its folder): " + errnoText(synced);
+                return outcome;
+            }
             std::memcpy(out, key.data(), kKeyBytes);
             sodium_memzero(key.data(), key.size());
-            return;
+            return outcome;
         }
         sodium_memzero(key.data(), key.size());
-        if (linkErr != EEXIST)
-            throw std::runtime_error("prefs: cannot create the key file " + keyFile.string() +
-                                     ": " + errnoText(linkErr));
+        if (linkErr != EEXIST) {
+            outcome.unmade = "cannot create the key file " + name + ": " + errnoText(linkErr);
+            return outcome;
+        }
         // Another start made the key first: read theirs.
     }
-    throw std::runtime_error("prefs: cannot read the key file " + keyFile.string());
+    throw std::runtime_error("prefs: cannot read the key file " + name +
+                             ": it was made and removed again by another start");
 }
 
-void loadKeys(PrefsOptions& options, Keys& keys) {
+KeyOutcome loadKeys(PrefsOptions& options, Keys& keys) {
+    KeyOutcome outcome;
     std::array<unsigned char, kKeyBytes> master{};
     if (options.keyHex) {
         if (!parseKeyHex(*options.keyHex, master.data()))
@@ -445,8 +419,10 @@ void loadKeys(PrefsOptions& options, Keys& keys) {
         // The store goes with its folder: a key that no later start can read is all it needs.
         randombytes_buf(master.data(), master.size());
     } else {
-        readOrCreateKeyFile(options.keyFile.empty() ? defaultKeyFile() : options.keyFile,
-                            master.data());
+        outcome = readOrCreateKeyFile(options.keyFile.empty() ? defaultKeyFile() : options.keyFile,
+                                      master.data());
+        // No key could be made: one of the moment, for a store that writes nothing.
+        if (!outcome.unmade.empty()) randombytes_buf(master.data(), master.size());
     }
     crypto_kdf_derive_from_key(keys.seal.data(), keys.seal.size(), kKdfSealId, kKdfContext,
                                master.data());
@@ -455,6 +431,7 @@ void loadKeys(PrefsOptions& options, Keys& keys) {
     sodium_memzero(master.data(), master.size());
     // The sub-keys are all the store needs from now on.
     forgetKeyText(options);
+    return outcome;
 }
 
 std::optional<std::string> envValue(const char* name) {
@@ -547,8 +524,9 @@ struct PrefsStore::Impl {
             forgetKeyText(options);
             throw std::runtime_error("prefs: libsodium failed to start");
         }
+        KeyOutcome keyOutcome;
         try {
-            loadKeys(options, keys);
+            keyOutcome = loadKeys(options, keys);
         } catch (...) {
             forgetKeyText(options);
             throw;
@@ -556,23 +534,29 @@ struct PrefsStore::Impl {
         securedKeys.insert(options.securedKeys.begin(), options.securedKeys.end());
         folder = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
         storeFile = folder / kStoreName;
-        tempFile = folder / kTempName;
         double d = options.flushDelay;
         if (std::isnan(d)) d = 0.1;
         d = std::clamp(d, 0.0, 86400.0);
         delaySeconds = d;
         delay = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(d));
 
-        if (std::string why = makeFolders(folder); !why.empty()) {
-            emit("prefs: the data folder: " + why);
-        } else if (struct stat st{};
-                   ::stat(folder.c_str(), &st) == 0 && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-            emit("prefs: warning: the data folder " + folder.string() +
-                 " can be written by other users, who could change or replace the prefs");
+        if (!keyOutcome.warning.empty()) emit(keyOutcome.warning);
+        if (!keyOutcome.unmade.empty()) {
+            playFromMemory("prefs: " + keyOutcome.unmade);
+        } else if (std::string why = makeFolders(folder, !options.throwaway); !why.empty()) {
+            waitForFolder("prefs: the data folder: " + why);
+        } else if (::access(folder.c_str(), W_OK) != 0) {
+            waitForFolder("prefs: the data folder " + folder.string() + " cannot be written (" +
+                          errnoText(errno) + ")");
+        } else if (takeFolder()) {
+            if (struct stat st{};
+                ::stat(folder.c_str(), &st) == 0 && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+                emit("prefs: warning: the data folder " + folder.string() +
+                     " can be written by other users, who could change or replace the prefs");
+            // A temporary file left by an interrupted write is never the store; the store
+            // file beside it is the last complete one.
+            removeTempFiles(storeFile);
         }
-        // A temporary file left by an interrupted write is never the store; the store file
-        // beside it is the last complete one.
-        ::unlink(tempFile.c_str());
         load();
         if (!pumped) writer = std::thread([this] { writerLoop(); });
     }
@@ -603,6 +587,44 @@ struct PrefsStore::Impl {
         if (log) log(message);
     }
 
+    /// The store keeps its changes in memory from now on and touches no file; `why` is the
+    /// one line the log gets.
+    void playFromMemory(const std::string& why) {
+        writesDisabled = true;
+        emit(why + "; the game plays from memory and keeps none of its changes");
+    }
+
+    /// The data folder cannot be made or written now: the game plays from memory, and the
+    /// writer keeps trying, silently, in case the folder can be written later (the first
+    /// write that works is logged, and takes the folder's lock first).
+    void waitForFolder(const std::string& why) {
+        quietUntilWritten = true;
+        needLock = !options.throwaway;
+        emit(why + "; the game plays from memory, and its changes are saved only if the folder "
+                   "can be written later (retried every second)");
+    }
+
+    /// One game per data folder: true when this store may write it. A throwaway folder is
+    /// this game's alone and needs no lock.
+    bool takeFolder() {
+        if (options.throwaway) return true;
+        lock = std::make_unique<DataLock>(folder);
+        if (lock->state() == DataLock::State::Held) return true;
+        playFromMemory(lockProblem());
+        return false;
+    }
+
+    /// Why `lock` is not held, as a log line.
+    std::string lockProblem() const {
+        if (lock->state() == DataLock::State::Busy)
+            return "prefs: another game" +
+                   (lock->holder() > 0 ? " (process " + std::to_string(lock->holder()) + ")"
+                                       : std::string()) +
+                   " is using the data folder " + folder.string();
+        return "prefs: cannot lock the data folder with " + lock->file().string() + " (" +
+               errnoText(lock->error()) + ")";
+    }
+
     /// Writer messages wait for the game thread, so the log is only ever called from there.
     void queueLog(std::string message) {
         queuedLogs.push_back(std::move(message));
@@ -624,32 +646,33 @@ struct PrefsStore::Impl {
     // ---- loading -------------------------------------------------------------------------
 
     void load() {
-        std::ifstream in(storeFile, std::ios::binary);
-        if (!in) {
-            std::error_code ec;
-            if (fs::exists(storeFile, ec) || (ec && ec != std::errc::no_such_file_or_directory)) {
+        SmallFile file = readSmallRegularFile(storeFile, kMaxStoreBytes);
+        std::string reason;
+        switch (file.status) {
+        case SmallFile::Status::Missing:
+            return;
+        case SmallFile::Status::Failed:
+            if (!writesDisabled) {
                 writesDisabled = true;
-                emit("prefs: cannot open " + storeFile.string() +
-                     "; the prefs stay in memory only and the file is left untouched");
+                emit("prefs: cannot read " + storeFile.string() + " (" + errnoText(file.error) +
+                     "); the prefs stay in memory only and the file is left untouched");
             }
             return;
+        case SmallFile::Status::NotRegular:
+            reason = "it is " + file.kind + ", not a file";
+            break;
+        case SmallFile::Status::TooLarge:
+            reason = "it is larger than " + std::to_string(kMaxStoreBytes >> 20) + " MB";
+            break;
+        case SmallFile::Status::Read:
+            if (parseStore(file.bytes, reason)) return;
+            break;
         }
-        std::stringstream buf;
-        buf << in.rdbuf();
-        if (in.bad()) {
-            writesDisabled = true;
-            emit("prefs: cannot read " + storeFile.string() +
-                 "; the prefs stay in memory only and the file is left untouched");
-            return;
-        }
-        std::string reason;
-        if (!parseStore(buf.str(), reason)) {
-            plain.clear();
-            secure.clear();
-            kept.clear();
-            unreportedFailures.clear();
-            moveAside(reason);
-        }
+        plain.clear();
+        secure.clear();
+        kept.clear();
+        unreportedFailures.clear();
+        moveAside(reason);
     }
 
     bool parseStore(const std::string& text, std::string& reason) {
@@ -734,13 +757,19 @@ struct PrefsStore::Impl {
     }
 
     void moveAside(const std::string& reason) {
+        if (writesDisabled) {
+            // Not this store's folder to change: the file stays where it is.
+            emit("prefs: " + storeFile.string() + " could not be read (" + reason +
+                 "); the prefs start empty");
+            return;
+        }
         std::string stamp = timestampForName();
         fs::path aside;
         for (int n = 1;; ++n) {
             aside = storeFile;
             aside += ".broken-" + stamp + (n == 1 ? "" : "-" + std::to_string(n));
             std::error_code ec;
-            if (!fs::exists(aside, ec) || n > 1000) break;
+            if (!fs::exists(fs::symlink_status(aside, ec)) || n > 1000) break;
         }
         if (::rename(storeFile.c_str(), aside.c_str()) == 0) {
             if (int err = options.throwaway ? 0 : fsyncFolder(folder); err != 0)
@@ -984,40 +1013,19 @@ struct PrefsStore::Impl {
         return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     }
 
-    /// Writes `bytes` as the store file: temporary file, fsync, rename, fsync of the folder.
-    /// Returns an error text, empty on success.
-    std::string writeFile(const std::string& bytes) const {
-        if (std::string why = makeFolders(folder); !why.empty()) return why;
-        // A fresh file every time: whatever sits at the temporary name (a stale file, or a
-        // link planted there) is removed rather than followed or written through.
-        ::unlink(tempFile.c_str());
-        int fd =
-            ::open(tempFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0) return "cannot create " + tempFile.string() + ": " + errnoText(errno);
-        // A throwaway store needs the rename's atomicity (a reader never sees half a file) but
-        // not durability: nothing of it outlives the process.
+    /// Writes `bytes` as the store file: a temporary file of this process, fsync, rename,
+    /// fsync of the folder (a throwaway store skips the fsyncs: nothing of it outlives the
+    /// process). Returns an error text, empty on success.
+    std::string writeFile(const std::string& bytes) {
         const bool durable = !options.throwaway;
-        bool ok = writeAll(fd, bytes.data(), bytes.size()) && (!durable || ::fsync(fd) == 0);
-        int err = ok ? 0 : errno;
-        if (::close(fd) != 0 && ok) {
-            err = errno;
-            ok = false;
+        if (std::string why = makeFolders(folder, durable); !why.empty()) return why;
+        if (needLock) {
+            // The folder was not writable at the start: it becomes this game's only now.
+            lock = std::make_unique<DataLock>(folder);
+            if (lock->state() != DataLock::State::Held) return lockProblem().substr(7);
+            needLock = false;
         }
-        if (!ok) {
-            ::unlink(tempFile.c_str());
-            return "cannot write " + tempFile.string() + ": " + errnoText(err);
-        }
-        if (::rename(tempFile.c_str(), storeFile.c_str()) != 0) {
-            err = errno;
-            ::unlink(tempFile.c_str());
-            return "cannot replace " + storeFile.string() + ": " + errnoText(err);
-        }
-        // The rename is only durable once the folder is: until then the save is not counted.
-        if (!durable) return {};
-        if (int e = fsyncFolder(folder); e != 0)
-            return "cannot make " + storeFile.string() +
-                   " durable (fsync of the folder): " + errnoText(e);
-        return {};
+        return replaceFile(storeFile, bytes, durable);
     }
 
     /// Writes the pending changes, if any, and returns when they are durable (true) or failed
@@ -1057,6 +1065,7 @@ struct PrefsStore::Impl {
         }
         if (error.empty()) {
             durableSeq = std::max(durableSeq, snap.seq);
+            quietUntilWritten = false;
             if (!lastWriteError.empty()) {
                 lastWriteError.clear();
                 queueLog("prefs: " + storeFile.string() + " is written again");
@@ -1064,6 +1073,18 @@ struct PrefsStore::Impl {
             return true;
         }
         takenSeq = durableSeq;
+        if (quietUntilWritten) {
+            // The folder could not be written from the start, as the log said then: nothing
+            // more to say, and nothing that was ever saved is lost.
+            lastWriteError = error;
+            if (!pumped && !last) {
+                auto now = Clock::now();
+                firstPending = now;
+                retryAfter = now + std::max<Clock::duration>(kRetryDelay, delay);
+            }
+            // At the end this is no failure to report: these changes were never promised.
+            return last;
+        }
         if (last) {
             // Nothing will try again: the player must hear that this progress is gone.
             lastWriteError = error;
@@ -1088,7 +1109,6 @@ struct PrefsStore::Impl {
     Keys keys;
     fs::path folder;
     fs::path storeFile;
-    fs::path tempFile;
     Clock::duration delay{};
     double delaySeconds = 0;
 
@@ -1117,6 +1137,8 @@ struct PrefsStore::Impl {
     bool wake = false;
     bool stop = false;
     bool writesDisabled = false;
+    bool quietUntilWritten = false; // under `m`: no write has worked since the folder failed
+    bool needLock = false;          // writer only: the lock is still to be taken
     bool closed = false;
     uint64_t closedSeq = 0;
     // Pumped store only, in the seconds that pump() is given.
@@ -1126,7 +1148,8 @@ struct PrefsStore::Impl {
     std::vector<std::string> queuedLogs;
     std::atomic<bool> hasQueuedLogs{false};
 
-    std::mutex io; // held for a whole write
+    std::unique_ptr<DataLock> lock; // the data folder is this game's while it is held
+    std::mutex io;                  // held for a whole write
     std::thread writer;
 };
 
@@ -1187,7 +1210,10 @@ void PrefsStore::pump(double now) { impl_->pump(now); }
 
 bool PrefsStore::close() { return impl_->close(); }
 
-bool PrefsStore::memoryOnly() const { return impl_->writesDisabled; }
+bool PrefsStore::memoryOnly() const {
+    std::lock_guard lk(impl_->m);
+    return impl_->writesDisabled || impl_->quietUntilWritten;
+}
 
 std::string PrefsStore::writeError() const {
     std::lock_guard lk(impl_->m);

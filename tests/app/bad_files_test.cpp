@@ -4,11 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "command_run.h"
+#include "host/prefs.h"
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +22,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -135,8 +142,9 @@ class BadFiles : public ::testing::Test {
             EXPECT_EQ(after[name], text) << name << " was changed";
         }
         for (auto& [name, text] : after) {
+            // The lock file of the data folder stays, as the game's own.
             bool known = before.count(name) || name == "data/prefs.json" ||
-                         name.starts_with("data/prefs.json.broken-");
+                         name == "data/prefs.lock" || name.starts_with("data/prefs.json.broken-");
             EXPECT_TRUE(known) << "the run left " << name;
         }
         if (row.storeMovedAside) {
@@ -419,6 +427,87 @@ TEST_F(BadFiles, AFailedLastWriteSaysTheChangesAreLostAndTheRunFails) {
               std::string::npos)
         << r.out;
     EXPECT_FALSE(fs::exists(data / "prefs.json"));
+}
+
+} // namespace
+} // namespace lr
+
+namespace lr {
+namespace {
+
+// The input scripts of the two games: each makes the level save its own high score.
+fs::path scoringInput(const fs::path& dir, int score) {
+    fs::path p = dir / ("score" + std::to_string(score) + ".json");
+    std::ofstream(p) << R"({"frames": [{"frame": 2, "set": {"UIManager.score": )" << score
+                     << "}}]}";
+    return p;
+}
+
+/// Whether some process holds the lock of the data folder.
+bool folderHeld(const fs::path& data) {
+    int fd = ::open((data / "prefs.lock").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+int32_t savedHighscore(const fs::path& data, std::vector<std::string>& log) {
+    PrefsOptions o;
+    o.dataDir = data;
+    o.keyHex = kKeyHex;
+    PrefsStore store(o, [&](std::string_view l) { log.emplace_back(l); });
+    return store.secureInt("Highscore").value_or(-1);
+}
+
+TEST_F(BadFiles, TwoGamesOnOneDataFolderLoseNoSaveAndNeverLeaveAnEmptyStore) {
+    fs::path data = root_ / "data";
+    auto game = [&](int score, uint64_t frames) {
+        return std::string("env HOME=") + root_.string() + " LANERUSH_PREFS_KEY=" + kKeyHex + " " +
+               LANERUSH_BINARY + " run " + kLevel + " --log --frames " + std::to_string(frames) +
+               " --data-dir " + data.string() + " --input " + scoringInput(root_, score).string();
+    };
+    // The first game saves 5000 and plays on until it is killed.
+    fs::path firstLog = root_ / "first.log";
+    const pid_t first = ::fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        std::string cmd = "exec " + game(5000, 100000000) + " >" + firstLog.string() + " 2>&1";
+        ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // Until the first game holds the folder and its save is on disk (a bound, not a check).
+    for (int i = 0; i < 3000 && !(folderHeld(data) && fs::exists(data / "prefs.json")); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::vector<std::string> log;
+    ASSERT_EQ(savedHighscore(data, log), 5000) << readFile(firstLog);
+    log.clear(); // it said that the folder is held, as it is
+
+    // The second game, meanwhile, plays from memory and says so in one line.
+    Result second = run(game(9000, 3));
+    EXPECT_EQ(second.status, 0) << second.out;
+    EXPECT_NE(second.out.find("another game (process " + std::to_string(first) +
+                              ") is using the data folder " + data.string() +
+                              "; the game plays from memory and keeps none of its changes"),
+              std::string::npos)
+        << second.out;
+
+    ::kill(first, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(first, &status, 0), first);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the first game ended by itself\n" << readFile(firstLog);
+    // The first game's save stands, whole, and nothing else is left in the folder.
+    EXPECT_EQ(savedHighscore(data, log), 5000);
+    EXPECT_TRUE(log.empty()) << log.front();
+    for (const auto& e : fs::directory_iterator(data))
+        EXPECT_TRUE(e.path().filename() == "prefs.json" || e.path().filename() == "prefs.lock")
+            << e.path();
+
+    // Alone on the folder, the second game saves.
+    Result again = run(game(9000, 3));
+    EXPECT_EQ(again.status, 0) << again.out;
+    EXPECT_EQ(again.out.find("another game"), std::string::npos) << again.out;
+    EXPECT_EQ(savedHighscore(data, log), 9000);
 }
 
 } // namespace

@@ -2,17 +2,23 @@
 // file and its folder); a throwaway store (a headless run's, a memoryPrefs game's) keeps its
 // key in memory and writes without a single fsync, and still seals its protected entries.
 // This program counts every fsync and fdatasync it makes: the two are defined here and pass
-// each call on to the C library.
+// each call on to the C library. While a test asks for it, they and mkdir, link and rename
+// are also written down in order, to check what a power loss could leave behind.
 #include <dlfcn.h>
 #include <unistd.h>
+
+#include <sys/stat.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/setup.h"
 #include "host/game.h"
@@ -21,6 +27,29 @@
 namespace {
 std::atomic<int> syncCalls{0};
 
+/// One step that changes what is on disk: "mkdir", "fsync", "link" or "rename", and the path
+/// it names (for an fsync, what the descriptor is open on; for a link or rename, the new name).
+struct DiskStep {
+    std::string call;
+    std::string path;
+};
+std::atomic<bool> recording{false};
+std::mutex stepsLock;
+std::vector<DiskStep> steps;
+
+void note(const char* call, std::string path) {
+    if (!recording.load()) return;
+    std::lock_guard lk(stepsLock);
+    steps.push_back({call, std::move(path)});
+}
+
+std::string pathOfDescriptor(int fd) {
+    char buf[4096];
+    std::string link = "/proc/self/fd/" + std::to_string(fd);
+    ssize_t n = ::readlink(link.c_str(), buf, sizeof buf);
+    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+}
+
 template <class Fn> Fn next(const char* name) {
     return reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, name));
 }
@@ -28,8 +57,27 @@ template <class Fn> Fn next(const char* name) {
 
 extern "C" int fsync(int fd) {
     syncCalls.fetch_add(1);
+    if (recording.load()) note("fsync", pathOfDescriptor(fd));
     static const auto real = next<int (*)(int)>("fsync");
     return real(fd);
+}
+extern "C" int mkdir(const char* path, mode_t mode) {
+    static const auto real = next<int (*)(const char*, mode_t)>("mkdir");
+    int r = real(path, mode);
+    if (r == 0) note("mkdir", path);
+    return r;
+}
+extern "C" int link(const char* from, const char* to) {
+    static const auto real = next<int (*)(const char*, const char*)>("link");
+    int r = real(from, to);
+    if (r == 0) note("link", to);
+    return r;
+}
+extern "C" int rename(const char* from, const char* to) {
+    static const auto real = next<int (*)(const char*, const char*)>("rename");
+    int r = real(from, to);
+    if (r == 0) note("rename", to);
+    return r;
 }
 extern "C" int fdatasync(int fd) {
     syncCalls.fetch_add(1);
@@ -77,7 +125,7 @@ TEST_F(PrefsSync, OnlyADurableStoreMakesAKeyFileAndFsyncsItsWrites) {
         bool fsyncs;
     };
     const Case cases[] = {
-        {false, {"config/prefs.key", "data/prefs.json"}, true},
+        {false, {"config/prefs.key", "data/prefs.json", "data/prefs.lock"}, true},
         {true, {"data/prefs.json"}, false},
     };
     for (const Case& c : cases) {
@@ -110,6 +158,56 @@ TEST_F(PrefsSync, OnlyADurableStoreMakesAKeyFileAndFsyncsItsWrites) {
             EXPECT_EQ(syncs, 0);
         EXPECT_NE(readFile(o.dataDir / "prefs.json").find("\"DEL12\": 13"), std::string::npos);
     }
+}
+
+TEST_F(PrefsSync, AFirstStartIsDurableUnderStrictOrderingBeforeItsFirstSaveIsAcknowledged) {
+    // Under strict POSIX ordering a new folder entry, a new link or a rename reaches the disk
+    // only with an fsync of the folder that holds it. So at the moment a save is acknowledged
+    // every folder the store made, the key file's entry and the store file's entry must each
+    // have been followed by an fsync of their parent. Folders several levels deep are made.
+    PrefsOptions o;
+    o.dataDir = dir_ / "home" / "share" / "lanerush";
+    o.keyFile = dir_ / "home" / "config" / "lanerush" / "prefs.key";
+    {
+        std::lock_guard lk(stepsLock);
+        steps.clear();
+    }
+    recording = true;
+    PrefsStore store(o, nullptr);
+    store.setSecureInt("Highscore", 10);
+    ASSERT_TRUE(store.flush());
+    recording = false;
+    std::vector<DiskStep> seen;
+    {
+        std::lock_guard lk(stepsLock);
+        seen = steps;
+    }
+    // Every entry made since the last fsync of its folder; none may be left at the end.
+    std::vector<std::string> undurable;
+    std::string order;
+    for (const DiskStep& s : seen) {
+        order += s.call + " " + s.path + "\n";
+        const std::string parent = fs::path(s.path).parent_path().string();
+        if (s.call == "fsync") {
+            std::erase_if(undurable, [&](const std::string& p) {
+                return fs::path(p).parent_path().string() == s.path;
+            });
+        } else {
+            // Nothing is made inside a folder whose own entry might still vanish.
+            for (const std::string& p : undurable)
+                EXPECT_NE(p, parent) << s.call << " inside a folder not yet durable\n" << order;
+            if (s.path.find(".tmp-") == std::string::npos) undurable.push_back(s.path);
+        }
+    }
+    EXPECT_TRUE(undurable.empty()) << "not durable when the save was acknowledged: "
+                                   << (undurable.empty() ? "" : undurable.front()) << "\n"
+                                   << order;
+    for (const char* made :
+         {"/home", "/home/share", "/home/share/lanerush", "/home/config", "/home/config/lanerush"})
+        EXPECT_NE(order.find("mkdir " + (dir_.string() + made) + "\n"), std::string::npos) << order;
+    EXPECT_NE(order.find("link " + o.keyFile.string() + "\n"), std::string::npos) << order;
+    EXPECT_NE(order.find("rename " + (o.dataDir / "prefs.json").string() + "\n"), std::string::npos)
+        << order;
 }
 
 TEST_F(PrefsSync, AThrowawayStoreGivenAKeyUsesIt) {
