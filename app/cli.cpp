@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,49 @@ namespace {
 
 constexpr const char* kCommands = "run, check, behaviours and play";
 
+/// What --help says of the environment.
+constexpr const char* kEnvironment = R"(Environment:
+  LANERUSH_SCENES    a scene folder searched before the game's own (after --scenes)
+  LANERUSH_DATA_DIR  folder of the preference stores (else $XDG_DATA_HOME/lanerush)
+  LANERUSH_PREFS_KEY key of the protected store, 64 hex digits (else the key file)
+  XDG_DATA_HOME      progress in lanerush/ under it (default ~/.local/share)
+  XDG_CONFIG_HOME    the protected store's key in lanerush/prefs.key (default ~/.config)
+  XDG_STATE_HOME     the window's size in lanerush/ under it (default ~/.local/state)
+  XDG_DATA_DIRS      where an installed game's data is looked for, after its own prefix
+  FONTCONFIG_FILE    fontconfig's configuration, which finds the font (DejaVu Sans first)
+  DISPLAY, WAYLAND_DISPLAY, SDL_VIDEODRIVER  the display `play` opens its window on
+  SDL_RENDER_DRIVER, SDL_AUDIODRIVER         SDL's renderer and sound output for `play`
+
+The scenes, art and sounds are read from the installed share/lanerush/ folder (or the source
+tree when run from the build tree), never from the current folder.
+Exit status: 0 done; 1 when check finds a problem or check --play a level that plays wrong;
+2 for a wrong command line, a missing or broken file, or nothing to draw with.)";
+
+/// A CLI11 option whose value CLI11 checks, and the plain words for a value it refuses.
+struct Checked {
+    CLI::Option* option;
+    std::string rule; ///< "--frames must be a whole number from 0 to 100000000"
+};
+
+/// The plain line for CLI11's refusal of a checked value: "RULE, not "VALUE"".
+std::optional<std::string> plainRefusal(const CLI::ParseError& e,
+                                        const std::vector<Checked>& checked) {
+    const std::string what = e.what();
+    for (const Checked& c : checked) {
+        if (what.rfind(c.option->get_name() + ": ", 0) != 0 &&
+            what.find(" " + c.option->get_name()) == std::string::npos)
+            continue;
+        std::string value;
+        if (auto v = what.find("Value "), r = what.find(" not ", v == std::string::npos ? 0 : v);
+            v != std::string::npos && r != std::string::npos)
+            value = what.substr(v + 6, r - v - 6);
+        else if (!c.option->results().empty())
+            value = c.option->results().back();
+        return c.rule + ", not \"" + value + "\"";
+    }
+    return std::nullopt;
+}
+
 bool parseScreen(const std::string& s, vec2& out) {
     auto x = s.find('x');
     if (x == std::string::npos) return false;
@@ -38,27 +82,25 @@ bool parseScreen(const std::string& s, vec2& out) {
     }
 }
 
-/// A whole number written in plain digits within [lo, hi].
-bool parseWhole(const std::string& text, uint64_t lo, uint64_t hi, uint64_t& out) {
-    uint64_t v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi) return false;
-    out = v;
-    return true;
-}
-
-bool parseNumber(const std::string& text, double lo, double hi, double& out) {
-    double v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || !(v >= lo && v <= hi))
-        return false;
-    out = v;
-    return true;
-}
-
 bool isWholeNumber(const std::string& s) {
     return !s.empty() &&
            std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+/// Whole numbers are written in plain decimal digits and fit 64 bits: CLI11 alone would also
+/// take "-1" and 20 nines (as the largest number), "0x10", and "010" as 8 (leading zeros are
+/// dropped here, so it is 10).
+CLI::Validator plainDigits() {
+    return CLI::Validator(
+        [](std::string& s) {
+            uint64_t v = 0;
+            auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+            if (!isWholeNumber(s) || ec != std::errc() || end != s.data() + s.size())
+                return "Value " + s + " not a whole number";
+            s = std::to_string(v);
+            return std::string();
+        },
+        "", "plain digits");
 }
 
 /// `--at 10 20 30 level1` takes the numbers that follow it and leaves `level1` positional:
@@ -101,16 +143,21 @@ std::string plainParseError(const CLI::ParseError& e) {
 } // namespace
 
 int runCommandLine(int argc, char** argv) {
-    if (argc < 2)
-        return wrong("", std::string("name a command: ") + kCommands + " (see lanerush --help)");
-    const std::string first = argv[1];
-    if (first != "--help" && first != "-h" && first != "run" && first != "check" &&
-        first != "behaviours" && first != "play")
+    const std::string first = argc < 2 ? "" : argv[1];
+    if (first == "--version" || first == "-V") {
+        std::cout << "lanerush " << LANERUSH_VERSION << "\n";
+        return 0;
+    }
+    if (!first.empty() && first != "--help" && first != "-h" && first != "run" &&
+        first != "check" && first != "behaviours" && first != "play")
         return wrong("", "unknown command \"" + first + "\" (the commands are " + kCommands +
                              "; see lanerush --help)");
 
-    CLI::App app{"lanerush: an arcade road game for touch screens"};
+    CLI::App app{"lanerush: an arcade road game for touch screens", "lanerush"};
     app.require_subcommand(1);
+    app.footer(kEnvironment);
+    app.set_version_flag("-V,--version", std::string("lanerush ") + LANERUSH_VERSION);
+    std::vector<Checked> checked;
     std::vector<std::string> sceneDirArgs;
     auto addScenes = [&sceneDirArgs](CLI::App* cmd) {
         cmd->add_option(
@@ -122,17 +169,26 @@ int runCommandLine(int argc, char** argv) {
     };
 
     RunOptions run;
-    std::string screen = "1080x1920", framesText = "60", dtText, seedText = "1";
+    std::string screen = "1080x1920";
     auto* runCmd = app.add_subcommand(
         "run", "Run a scene headless with a fixed frame time and scripted input");
     runCmd
         ->add_option("scene", run.scene,
                      "Scene name (looked up in the scene folders) or path to a scene file")
         ->required();
-    runCmd->add_option("--frames", framesText, "Number of frames to run (0 to 100000000)")
-        ->capture_default_str();
-    runCmd->add_option("--dt", dtText, "Frame time in seconds (above 0, at most 10; default 1/60)");
-    runCmd->add_option("--seed", seedText, "Seed of the random generator")->capture_default_str();
+    checked.push_back({runCmd->add_option("--frames", run.frames, "Number of frames to run")
+                           ->capture_default_str()
+                           ->transform(plainDigits())
+                           ->check(CLI::Range(uint64_t{0}, uint64_t{100000000})),
+                       "--frames must be a whole number from 0 to 100000000"});
+    auto* dtOpt =
+        runCmd->add_option("--dt", run.dt, "Frame time in seconds, above 0 (default 1/60)")
+            ->check(CLI::Range(0.0, 10.0));
+    checked.push_back({dtOpt, "--dt must be a number of seconds above 0 and at most 10"});
+    checked.push_back({runCmd->add_option("--seed", run.seed, "Seed of the random generator")
+                           ->capture_default_str()
+                           ->transform(plainDigits()),
+                       "--seed must be a whole number"});
     runCmd->add_option("--input", run.inputFile, "Input script (JSON, see docs/headless.md)");
     runCmd->add_option("--dump", run.dumpFile,
                        "Write the state dump (JSON) to this file, - for stdout");
@@ -141,13 +197,16 @@ int runCommandLine(int argc, char** argv) {
     runCmd->add_option("--screen", screen, "Screen size in pixels, WxH")->capture_default_str();
     runCmd->add_option("--screenshot", run.screenshotFile,
                        "Write a PNG of the last frame (or of the --at frames)");
-    std::vector<std::string> atText;
-    runCmd
-        ->add_option("--at", atText,
-                     "Frames to take screenshots at (with --screenshot): --at 10 20 30")
-        ->expected(1)
-        ->allow_extra_args(false)
-        ->take_all();
+    checked.push_back(
+        {runCmd
+             ->add_option("--at", run.screenshotFrames,
+                          "Frames to take screenshots at (with --screenshot): --at 10 20 30")
+             ->expected(1)
+             ->allow_extra_args(false)
+             ->take_all()
+             ->transform(plainDigits())
+             ->check(CLI::PositiveNumber),
+         "--at takes frame numbers from 1"});
     addScenes(runCmd);
     runCmd->add_flag("--log", run.echoLog, "Echo the debug log to stderr");
 
@@ -172,20 +231,30 @@ int runCommandLine(int argc, char** argv) {
                             "Write the behaviour reference (docs/behaviours.md) as Markdown");
 
     PlayOptions play;
-    std::string widthText = "540", heightText = "960";
     auto* playCmd = app.add_subcommand("play", "Play the game in a window");
     playCmd->add_option("--scene", play.scene,
                         "Start at this scene instead of the first scene of the build");
     playCmd->add_option("--data-dir", play.dataDir, "Folder of the preference stores");
     addScenes(playCmd);
-    playCmd->add_option("--width", widthText, "Window width (100 to 8192)")->capture_default_str();
-    playCmd->add_option("--height", heightText, "Window height (100 to 8192)")
-        ->capture_default_str();
+    checked.push_back({playCmd->add_option("--width", play.width, "Window width in pixels")
+                           ->capture_default_str()
+                           ->transform(plainDigits())
+                           ->check(CLI::Range(100, 8192)),
+                       "--width must be a whole number from 100 to 8192"});
+    checked.push_back({playCmd->add_option("--height", play.height, "Window height in pixels")
+                           ->capture_default_str()
+                           ->transform(plainDigits())
+                           ->check(CLI::Range(100, 8192)),
+                       "--height must be a whole number from 100 to 8192"});
     playCmd->add_flag("--log", play.echoLog, "Echo the debug log to stderr");
-    std::string playSeedText;
-    playCmd->add_option("--seed", playSeedText,
-                        "Seed of the random generator (default: random; 1 when recording or "
-                        "replaying)");
+    uint64_t playSeed = 0;
+    auto* playSeedOpt =
+        playCmd
+            ->add_option("--seed", playSeed,
+                         "Seed of the random generator (default: random; 1 when recording or "
+                         "replaying)")
+            ->transform(plainDigits());
+    checked.push_back({playSeedOpt, "--seed must be a whole number"});
     auto* recordOpt = playCmd->add_option(
         "--record", play.recordFile, "Write the session's input to this file as an input script");
     playCmd->add_option("--replay", play.replayFile, "Show a recorded input script in the window")
@@ -195,13 +264,22 @@ int runCommandLine(int argc, char** argv) {
     std::vector<char*> cargs;
     for (auto& a : args)
         cargs.push_back(a.data());
+    if (first.empty()) {
+        // A bare `lanerush`: what is wrong in one line, then the usage.
+        wrong("", std::string("name a command: ") + kCommands);
+        std::cerr << app.help();
+        return 2;
+    }
     try {
         app.parse(static_cast<int>(cargs.size()), cargs.data());
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {
         return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
     } catch (const CLI::ParseError& e) {
+        if (auto plain = plainRefusal(e, checked)) return wrong(first, *plain);
         return wrong(first, plainParseError(e) + " (see lanerush " + first + " --help)");
     }
 
@@ -216,24 +294,16 @@ int runCommandLine(int argc, char** argv) {
         if (!parseScreen(screen, run.screen))
             return wrong("run", "--screen must be WIDTHxHEIGHT, for example 1080x1920, not \"" +
                                     screen + "\"");
-        if (!parseWhole(framesText, 0, 100000000, run.frames))
-            return wrong("run", "--frames must be a whole number from 0 to 100000000, not \"" +
-                                    framesText + "\"");
-        if (!dtText.empty() && (!parseNumber(dtText, 0, 10, run.dt) || run.dt <= 0))
+        // CLI11 checks the range [0, 10]; a frame time of 0 is refused here.
+        if (!(run.dt > 0))
             return wrong("run", "--dt must be a number of seconds above 0 and at most 10, not \"" +
-                                    dtText + "\"");
-        if (!parseWhole(seedText, 0, UINT64_MAX, run.seed))
-            return wrong("run", "--seed must be a whole number, not \"" + seedText + "\"");
-        for (auto& a : atText) {
-            uint64_t f = 0;
-            if (!parseWhole(a, 1, UINT64_MAX, f))
-                return wrong("run", "--at takes frame numbers from 1, not \"" + a + "\"");
+                                    dtOpt->results().front() + "\"");
+        for (uint64_t f : run.screenshotFrames)
             if (f > run.frames)
-                return wrong("run", "--at " + a + " is past the last frame of the run (--frames " +
-                                        framesText + ")");
-            run.screenshotFrames.push_back(f);
-        }
-        if (!atText.empty() && run.screenshotFile.empty())
+                return wrong("run", "--at " + std::to_string(f) +
+                                        " is past the last frame of the run (--frames " +
+                                        std::to_string(run.frames) + ")");
+        if (!run.screenshotFrames.empty() && run.screenshotFile.empty())
             return wrong("run", "--at needs --screenshot FILE.png to say where the pictures go");
         run.sceneDirs = dirs;
         return runHeadless(run, std::cerr);
@@ -255,22 +325,8 @@ int runCommandLine(int argc, char** argv) {
         return 0;
     }
     if (*playCmd) {
-        uint64_t w = 0, h = 0;
-        if (!parseWhole(widthText, 100, 8192, w))
-            return wrong("play", "--width must be a whole number from 100 to 8192, not \"" +
-                                     widthText + "\"");
-        if (!parseWhole(heightText, 100, 8192, h))
-            return wrong("play", "--height must be a whole number from 100 to 8192, not \"" +
-                                     heightText + "\"");
-        play.width = static_cast<int>(w);
-        play.height = static_cast<int>(h);
         play.sceneDirs = dirs;
-        if (!playSeedText.empty()) {
-            uint64_t seed = 0;
-            if (!parseWhole(playSeedText, 0, UINT64_MAX, seed))
-                return wrong("play", "--seed must be a whole number, not \"" + playSeedText + "\"");
-            play.seed = seed;
-        }
+        if (playSeedOpt->count() > 0) play.seed = playSeed;
         std::string why;
         const Frontends* window = frontends(&why);
         if (!window) return wrong("play", why);

@@ -1,13 +1,13 @@
-// The executable's way to the SDL frontends: lanerush_sdl.so, loaded on first use from the
-// folder of the running executable (never from the current folder or a search path, which
-// whoever starts the program could point elsewhere).
+// The executable's way to the SDL frontends: lanerush_sdl.so, loaded on first use from its
+// installed folder, or from beside the executable in the build tree (never from the current
+// folder or a search path, which whoever starts the program could point elsewhere).
 #include <dlfcn.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 
+#include "app/data_places.h"
 #include "app/frontends.h"
 
 namespace lr {
@@ -21,14 +21,18 @@ struct Loaded {
 
 Loaded load() {
     const std::string what = "the window, drawing and sound module cannot be loaded: ";
-    char exe[PATH_MAX];
-    ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0)
+    const DataPlaces places = DataPlaces::current();
+    if (places.exeDir.empty())
         return {nullptr, what + "the folder of the executable is unknown (/proc/self/exe: " +
                              std::strerror(errno) + ")"};
-    const std::filesystem::path module =
-        std::filesystem::path(std::string(exe, static_cast<size_t>(n))).parent_path() /
-        kFrontendModule;
+    const auto candidates = moduleCandidates(places, kFrontendModule);
+    std::filesystem::path module = candidates.front();
+    std::error_code ec;
+    for (auto& c : candidates)
+        if (std::filesystem::exists(c, ec)) {
+            module = c;
+            break;
+        }
     // An absolute path: the loader looks nowhere else for the module itself.
     void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {

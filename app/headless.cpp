@@ -292,7 +292,11 @@ int runHeadless(const RunOptions& o, std::ostream& err) {
             err << "lanerush run: " << why << "\n";
             return 2;
         }
-        camera = drawing->screenshots(*game);
+        camera = drawing->screenshots(*game, &why);
+        if (!camera) {
+            err << "lanerush run: " << why << "\n";
+            return 2;
+        }
     }
     int status = 0;
     for (uint64_t f = 1; f <= o.frames; ++f) {

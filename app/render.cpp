@@ -13,6 +13,7 @@
 #include <SDL_ttf.h>
 
 #include "app/active_walk.h"
+#include "app/font_lookup.h"
 #include "core/level_score.h"
 #include "host/format.h"
 #include "host/game.h"
@@ -23,7 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int kMaxFontPixels = 600;
 
 // Drawing effects, in real seconds (they play on while a panel stops the game's time).
@@ -211,7 +211,9 @@ struct DrawCache::Impl {
     }
     void loadFont() {
         ttf = TTF_Init() == 0;
-        std::ifstream in(kFontFile, std::ios::binary);
+        // Without a font the labels are left out; the commands that draw have refused to
+        // start by then (app/sdl_frontends.cpp).
+        std::ifstream in(findFont(FontWeight::regular, nullptr), std::ios::binary);
         fontData.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
@@ -598,6 +600,19 @@ void drawUi(Game& game, DrawCache::Impl& c, const ScreenView& view) {
 }
 
 } // namespace
+
+void setWindowIcon(SDL_Window* window, const std::vector<fs::path>& artDirs) {
+    std::error_code ec;
+    for (auto& dir : artDirs) {
+        const fs::path file = dir / "icon.png";
+        if (!fs::is_regular_file(file, ec)) continue;
+        if (SDL_Surface* icon = IMG_Load(file.c_str())) {
+            SDL_SetWindowIcon(window, icon);
+            SDL_FreeSurface(icon);
+        }
+        return;
+    }
+}
 
 void drawFrame(Game& game, SDL_Renderer* renderer, DrawCache& cache, const ScreenView& view) {
     DrawCache::Impl& c = *cache.impl_;

@@ -13,6 +13,7 @@
 
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Window;
 
 namespace lr {
 class Game;
@@ -48,6 +49,10 @@ class DrawCache {
     friend void drawNotice(SDL_Renderer*, DrawCache&, const ScreenView&, const std::string&);
     std::unique_ptr<Impl> impl_;
 };
+
+/// Gives the window the game's icon (icon.png of the first art folder that has one); a window
+/// without it keeps the desktop's default.
+void setWindowIcon(SDL_Window* window, const std::vector<std::filesystem::path>& artDirs);
 
 /// Draws the current frame of `game` into `renderer` at `view`: the camera's background,
 /// world sprites (by draw order, then scene order) through the main camera, then the UI canvas.

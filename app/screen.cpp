@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/active_walk.h"
+#include "app/data_places.h"
 #include "host/game.h"
 
 namespace lr {
@@ -35,7 +36,8 @@ std::vector<fs::path> assetDirs(const std::vector<fs::path>& sceneDirs, std::str
     std::vector<fs::path> candidates;
     for (auto& d : sceneDirs)
         candidates.push_back(d.parent_path() / folder);
-    candidates.push_back(fs::path(LANERUSH_SOURCE_DIR) / folder);
+    for (auto& root : dataRoots(DataPlaces::current()))
+        candidates.push_back(root / folder);
     std::vector<fs::path> out;
     std::error_code ec;
     for (auto& c : candidates) {

@@ -36,7 +36,8 @@ vec2 canvasToScreen(vec2 canvas, vec2 screen);
 /// Canvas point of a game screen point.
 vec2 screenToCanvas(vec2 point, vec2 screen);
 
-/// Folders named `folder` ("art", "sounds") beside each scene folder, then in the source tree;
+/// Folders named `folder` ("art", "sounds") beside each scene folder, then in the game's data
+/// folders (app/data_places.h);
 /// only those that exist, without repeats.
 std::vector<std::filesystem::path> assetDirs(const std::vector<std::filesystem::path>& sceneDirs,
                                              std::string_view folder);

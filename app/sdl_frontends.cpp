@@ -1,9 +1,11 @@
 // The frontends that need SDL, as the rest of the program reaches them (app/frontends.h).
 #include <cstdint>
+#include <iostream>
 
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "app/font_lookup.h"
 #include "app/frontends.h"
 #include "app/play.h"
 #include "app/render.h"
@@ -16,9 +18,17 @@ namespace {
 
 class SdlFrontends final : public Frontends {
   public:
-    int playWindow(const PlayOptions& options) const override { return lr::playWindow(options); }
+    int playWindow(const PlayOptions& options) const override {
+        std::string why;
+        if (findFont(FontWeight::regular, &why).empty()) {
+            std::cerr << "lanerush play: " << why << "\n";
+            return 2;
+        }
+        return lr::playWindow(options);
+    }
 
-    std::unique_ptr<Screenshots> screenshots(Game& game) const override {
+    std::unique_ptr<Screenshots> screenshots(Game& game, std::string* error) const override {
+        if (findFont(FontWeight::regular, error).empty()) return nullptr;
         return std::make_unique<ScreenshotCamera>(game);
     }
 

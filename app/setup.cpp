@@ -1,12 +1,11 @@
 #include "app/setup.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
+#include "app/data_places.h"
 #include "core/register.h"
 #include "menus/register.h"
 #include "player/register.h"
@@ -35,20 +34,7 @@ const Registry& gameRegistry() {
 
 std::vector<std::filesystem::path>
 defaultSceneDirs(const std::vector<std::filesystem::path>& extra) {
-    namespace fs = std::filesystem;
-    std::vector<fs::path> dirs = extra;
-    if (const char* env = std::getenv("LANERUSH_SCENES"); env && *env) dirs.emplace_back(env);
-    std::error_code ec;
-    if (fs::is_directory("scenes", ec)) dirs.push_back(fs::absolute("scenes", ec));
-    char buf[4096];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n > 0) {
-        fs::path exe(std::string(buf, static_cast<size_t>(n)));
-        fs::path p = exe.parent_path().parent_path() / "scenes";
-        if (fs::is_directory(p, ec)) dirs.push_back(p);
-    }
-    dirs.emplace_back(fs::path(LANERUSH_SOURCE_DIR) / "scenes");
-    return dirs;
+    return sceneSearchPath(DataPlaces::current(), extra);
 }
 
 std::string firstSceneName(const std::vector<std::filesystem::path>& sceneDirs) {

@@ -10,8 +10,9 @@ namespace lr {
 void registerAllBehaviours(Registry& registry);
 /// The registry of the whole game, built once per call.
 const Registry& gameRegistry();
-/// Scene folders searched by name: `extra` first, then $LANERUSH_SCENES, ./scenes, the folder
-/// next to the executable's parent, and the source tree's scenes/.
+/// Scene folders searched by name for the running program: `extra` first, then
+/// $LANERUSH_SCENES, then the scenes of its data folders (app/data_places.h); never the current
+/// folder.
 std::vector<std::filesystem::path>
 defaultSceneDirs(const std::vector<std::filesystem::path>& extra = {});
 /// The first scene of the build (scenes/build.json), "splash" when the list is missing.

@@ -306,6 +306,7 @@ std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, std::
     if (!impl->openWindow(error) || !impl->startGame(error)) return nullptr;
     Game& game = *impl->game;
     impl->cache = std::make_unique<DrawCache>(impl->renderer, assetDirs(game.sceneDirs(), "art"));
+    setWindowIcon(impl->window, assetDirs(game.sceneDirs(), "art"));
     impl->input = std::make_unique<InputMapper>(game);
     impl->audio = std::make_unique<Audio>(assetDirs(game.sceneDirs(), "sounds"), options.audio);
     impl->loop = std::make_unique<FrameLoop>(game, *impl, impl->windowLog,

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <regex>
@@ -19,6 +20,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+
+#include "app/font_lookup.h"
 
 namespace {
 
@@ -70,12 +73,12 @@ constexpr std::array<const char*, 7> kChapters{"City streets",  "Finger drag",  
 
 class Canvas {
   public:
-    Canvas()
+    Canvas(const std::filesystem::path& regular, const std::filesystem::path& bold)
         : surface_(
               SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888)) {
         if (TTF_Init() == 0) {
-            font_ = TTF_OpenFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 20);
-            big_ = TTF_OpenFont("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 26);
+            font_ = TTF_OpenFont(regular.c_str(), 20);
+            big_ = TTF_OpenFont(bold.c_str(), 26);
         }
     }
     ~Canvas() {
@@ -84,7 +87,7 @@ class Canvas {
         TTF_Quit();
         SDL_FreeSurface(surface_);
     }
-    bool ok() const { return surface_ != nullptr; }
+    bool ok() const { return surface_ && font_ && big_; }
     void fill(int x, int y, int w, int h, SDL_Color c) {
         SDL_Rect r{x, y, w, h};
         SDL_FillRect(surface_, &r, SDL_MapRGBA(surface_->format, c.r, c.g, c.b, c.a));
@@ -197,7 +200,15 @@ int main(int argc, char** argv) {
         std::cerr << "level_chart: no level results in " << from << "\n";
         return 1;
     }
-    Canvas canvas;
+    std::string why;
+    const std::filesystem::path regular = lr::findFont(lr::FontWeight::regular, &why);
+    const std::filesystem::path bold =
+        regular.empty() ? regular : lr::findFont(lr::FontWeight::bold, &why);
+    if (bold.empty()) {
+        std::cerr << "level_chart: " << why << "\n";
+        return 2;
+    }
+    Canvas canvas(regular, bold);
     if (!canvas.ok()) {
         std::cerr << "level_chart: " << SDL_GetError() << "\n";
         return 1;

@@ -1,4 +1,5 @@
-// Draws the game's pictures (art/*.png) and synthesises its sounds (sounds/*.wav).
+// Draws the game's pictures (art/*.png) and its icon (desktop/icons/, art/icon.png), and
+// synthesises its sounds (sounds/*.wav).
 // Run by hand after a change: `build/make_assets [SOURCE_DIR]`; the output is committed.
 // Everything is made here from simple shapes and waves, so the output is the same on every run.
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+
+#include "app/font_lookup.h"
 
 namespace fs = std::filesystem;
 
@@ -656,14 +659,14 @@ void stamp(Picture& p, SDL_Surface* text, float cx, float cy) {
     SDL_FreeSurface(s);
 }
 
-Picture drawLogo() {
+Picture drawLogo(const fs::path& titleFont) {
     Picture p(512, 256);
     p.fill(rgb(20, 20, 30), roundRect(0, 40, 512, 216, 40));
     p.fill(rgb(230, 60, 40), roundRect(6, 46, 506, 210, 34));
     for (int d = 0; d < 6; ++d) // a lane line under the title
         p.fill(rgb(250, 220, 60),
                rect(40 + static_cast<float>(d) * 76, 178, 84 + static_cast<float>(d) * 76, 188));
-    TTF_Font* font = TTF_OpenFont("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 84);
+    TTF_Font* font = TTF_OpenFont(titleFont.c_str(), 84);
     if (font) {
         SDL_Surface* shadow = TTF_RenderUTF8_Blended(font, "LANE RUSH", SDL_Color{60, 10, 10, 255});
         SDL_Surface* text =
@@ -677,7 +680,53 @@ Picture drawLogo() {
     return p;
 }
 
-bool makePictures(const fs::path& dir) {
+/// The game's icon, `n` pixels square: a car on a lane-lined road, a gem ahead of it, on the
+/// logo's red.
+Picture drawIcon(int n) {
+    const float s = static_cast<float>(n) / 64; // drawn on a 64-unit grid
+    Picture p(n, n);
+    p.fill(rgb(20, 20, 30), roundRect(0, 0, 64 * s, 64 * s, 13 * s));
+    const Inside inner = roundRect(2 * s, 2 * s, 62 * s, 62 * s, 11 * s);
+    p.fill(rgb(230, 60, 40), inner);
+    const Inside road = rect(16 * s, 0, 48 * s, 64 * s);
+    p.fill(rgb(60, 62, 70), [&](float x, float y) { return inner(x, y) && road(x, y); });
+    for (int d = 0; d < 4; ++d) { // the lane line down the middle
+        const float y0 = (static_cast<float>(d) * 16 - 2) * s;
+        p.fill(rgb(250, 220, 60), [&, y0](float x, float y) {
+            return inner(x, y) && rect(31 * s, y0, 33 * s, y0 + 8 * s)(x, y);
+        });
+    }
+    p.fill(rgb(120, 230, 255),
+           polygon({{40 * s, 8 * s}, {45 * s, 14 * s}, {40 * s, 20 * s}, {35 * s, 14 * s}}));
+    p.fill(rgb(20, 20, 30), roundRect(18 * s, 29 * s, 30 * s, 55 * s, 4 * s)); // its shadow
+    p.fill(rgb(255, 255, 255), roundRect(19 * s, 28 * s, 29 * s, 54 * s, 4 * s));
+    p.fill(rgb(40, 50, 70), roundRect(20.5f * s, 34 * s, 27.5f * s, 39 * s, 1.5f * s));
+    p.fill(rgb(40, 50, 70), roundRect(20.5f * s, 46 * s, 27.5f * s, 50 * s, 1.5f * s));
+    return p;
+}
+
+/// The icon in the sizes of the desktop's hicolor theme, and the window's own (art/icon.png).
+bool makeIcons(const fs::path& themeDir, const fs::path& artDir) {
+    std::vector<std::pair<fs::path, Picture>> all;
+    for (int n : {32, 48, 64, 128, 256, 512}) {
+        const std::string size = std::to_string(n) + "x" + std::to_string(n);
+        all.emplace_back(themeDir / "hicolor" / size / "apps" / "com.example.lanerush.png",
+                         drawIcon(n));
+    }
+    all.emplace_back(artDir / "icon.png", drawIcon(128));
+    for (auto& [file, picture] : all) {
+        fs::create_directories(file.parent_path());
+        if (!picture.save(file)) {
+            std::cerr << "make_assets: cannot write " << file << ": " << IMG_GetError() << "\n";
+            return false;
+        }
+    }
+    std::cout << "make_assets: " << all.size() << " icons in " << themeDir << " and " << artDir
+              << "\n";
+    return true;
+}
+
+bool makePictures(const fs::path& dir, const fs::path& titleFont) {
     fs::create_directories(dir);
     std::vector<std::pair<std::string, Picture>> all;
     // The six garage cars, one model each, in the colours of their choose buttons.
@@ -761,7 +810,7 @@ bool makePictures(const fs::path& dir) {
     all.emplace_back("joystick_knob", drawJoystickKnob());
     all.emplace_back("sound_on", drawSoundIcon(true));
     all.emplace_back("sound_off", drawSoundIcon(false));
-    all.emplace_back("logo", drawLogo());
+    all.emplace_back("logo", drawLogo(titleFont));
     for (auto& [name, picture] : all)
         if (!picture.save(dir / (name + ".png"))) {
             std::cerr << "make_assets: cannot write " << (dir / (name + ".png")) << ": "
@@ -932,9 +981,18 @@ bool makeSounds(const fs::path& dir) {
 
 int main(int argc, char** argv) {
     fs::path root = argc > 1 ? fs::path(argv[1]) : fs::path(LANERUSH_SOURCE_DIR);
-    if (TTF_Init() != 0)
-        std::cerr << "make_assets: no fonts (" << TTF_GetError() << "); the logo has no title\n";
-    bool ok = makePictures(root / "art") && makeSounds(root / "sounds");
+    std::string why;
+    const fs::path titleFont = lr::findFont(lr::FontWeight::bold, &why);
+    if (titleFont.empty()) {
+        std::cerr << "make_assets: " << why << "\n";
+        return 2;
+    }
+    if (TTF_Init() != 0) {
+        std::cerr << "make_assets: SDL_ttf cannot start: " << TTF_GetError() << "\n";
+        return 2;
+    }
+    bool ok = makePictures(root / "art", titleFont) &&
+              makeIcons(root / "desktop" / "icons", root / "art") && makeSounds(root / "sounds");
     TTF_Quit();
     return ok ? 0 : 1;
 }

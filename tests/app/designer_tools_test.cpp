@@ -116,7 +116,6 @@ TEST_F(DesignerTools, EveryWrongInvocationGetsOneLineAndStatus2) {
     };
     const Case cases[] = {
         {"bogus", "lanerush: unknown command \"bogus\""},
-        {"", "lanerush: name a command"},
         {"run", "lanerush run: scene is required"},
         {"run --frames abc " + kLevel,
          "lanerush run: --frames must be a whole number from 0 to 100000000, not \"abc\""},
@@ -139,6 +138,69 @@ TEST_F(DesignerTools, EveryWrongInvocationGetsOneLineAndStatus2) {
         EXPECT_EQ(r.status, 2) << r.out;
         EXPECT_EQ(r.out.rfind(c.says, 0), 0u) << r.out;
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    }
+}
+
+// A bare `lanerush` says what is missing in its first line, then shows the usage.
+TEST_F(DesignerTools, ABareCommandNamesWhatIsMissingThenShowsTheUsage) {
+    Result r = lanerush("");
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_EQ(r.out.rfind("lanerush: name a command: run, check, behaviours and play\n", 0), 0u)
+        << r.out;
+    for (const char* usage : {"Usage: lanerush", "run", "check", "behaviours", "play",
+                              "Environment:", "LANERUSH_SCENES"})
+        EXPECT_NE(r.out.find(usage), std::string::npos) << usage << ": " << r.out;
+}
+
+// Numbers are typed options: --help shows them as numbers with their ranges, CLI11 refuses
+// what is out of range or not plain digits, and the refusal is the usual one line.
+TEST_F(DesignerTools, NumbersAreCheckedAsNumbersAndShownSo) {
+    Result help = lanerush("run --help");
+    EXPECT_EQ(help.status, 0) << help.out;
+    for (const char* number : {"--frames UINT", "--dt FLOAT", "--seed UINT", "--at UINT"})
+        EXPECT_NE(help.out.find(number), std::string::npos) << number << ": " << help.out;
+    Result playHelp = lanerush("play --help");
+    EXPECT_NE(playHelp.out.find("--width INT"), std::string::npos) << playHelp.out;
+    EXPECT_NE(playHelp.out.find("[100 - 8192]"), std::string::npos) << playHelp.out;
+    struct Case {
+        std::string args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"run --frames 100000001 " + kLevel,
+         "lanerush run: --frames must be a whole number from 0 to 100000000, not \"100000001\""},
+        {"run --frames -1 " + kLevel, "lanerush run: --frames must be a whole number"},
+        {"run --seed -1 " + kLevel, "lanerush run: --seed must be a whole number, not \"-1\""},
+        {"run --seed 0x10 " + kLevel, "lanerush run: --seed must be a whole number, not \"0x10\""},
+        {"run --dt 11 " + kLevel, "lanerush run: --dt must be a number of seconds above 0"},
+        {"run --dt nan " + kLevel, "lanerush run: --dt must be a number of seconds above 0"},
+        {"run --at 0 --frames 10 --screenshot x.png " + kLevel,
+         "lanerush run: --at takes frame numbers from 1, not \"0\""},
+        {"play --height 99", "lanerush play: --height must be a whole number from 100 to 8192"},
+        {"play --width 099", "lanerush play: --width must be a whole number from 100 to 8192"},
+        {"play --seed x", "lanerush play: --seed must be a whole number, not \"x\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        Result r = lanerush(c.args);
+        EXPECT_EQ(r.status, 2) << r.out;
+        EXPECT_EQ(r.out.rfind(c.says, 0), 0u) << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    }
+    Result zero = lanerush("run --frames 0 --seed 18446744073709551615 " + kLevel);
+    EXPECT_EQ(zero.status, 0) << zero.out;
+    // Leading zeros are decimal, never octal: 010 frames are ten.
+    Result ten = lanerush("run --frames 010 --dump - " + kLevel);
+    EXPECT_EQ(ten.status, 0) << ten.out;
+    EXPECT_NE(ten.out.find("\"frame\": 10"), std::string::npos) << ten.out.substr(0, 300);
+}
+
+TEST_F(DesignerTools, TheVersionIsTheProjectsOwn) {
+    for (const char* flag : {"--version", "-V"}) {
+        Result r = lanerush(flag);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_TRUE(std::regex_match(r.out, std::regex("lanerush [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+            << r.out;
     }
 }
 

@@ -61,8 +61,9 @@ TEST_F(Frontends, OnlyTheCommandsThatDrawLoadTheWindowAndSoundLibraries) {
 }
 
 TEST_F(Frontends, WithoutItsModuleADrawingCommandSaysSoInOneLineAndStops) {
-    // The executable alone in a folder; a copy of the module in the current folder and on the
-    // library path, where it must not be taken from.
+    // The executable alone in a folder, away from its build tree, so installed; a copy of the
+    // module beside it, in the current folder and on the library path, where it must not be
+    // taken from (its installed folder is lib/lanerush/ or so, under the executable's parent).
     fs::create_directories(dir_ / "bin");
     fs::create_directories(dir_ / "here");
     const fs::path exe = dir_ / "bin" / "lanerush";
@@ -72,6 +73,7 @@ TEST_F(Frontends, WithoutItsModuleADrawingCommandSaysSoInOneLineAndStops) {
     const fs::path module = fs::path(LANERUSH_BINARY).parent_path() / "lanerush_sdl.so";
     ASSERT_TRUE(fs::exists(module));
     fs::copy_file(module, dir_ / "here" / "lanerush_sdl.so");
+    fs::copy_file(module, dir_ / "bin" / "lanerush_sdl.so");
     const std::string here = (dir_ / "here").string();
     const std::string run = "cd " + here + " && LD_LIBRARY_PATH=" + here + " " + exe.string() + " ";
 
@@ -87,10 +89,12 @@ TEST_F(Frontends, WithoutItsModuleADrawingCommandSaysSoInOneLineAndStops) {
         SCOPED_TRACE(c.args);
         auto r = runCommand(run + c.args);
         EXPECT_EQ(r.status, 2) << r.out;
-        const std::string says = "lanerush " + c.command +
-                                 ": the window, drawing and sound module cannot be loaded: " +
-                                 (dir_ / "bin" / "lanerush_sdl.so").string();
+        const std::string says =
+            "lanerush " + c.command +
+            ": the window, drawing and sound module cannot be loaded: " + dir_.string() + "/";
         EXPECT_TRUE(r.out.starts_with(says)) << r.out;
+        EXPECT_NE(r.out.find("/lanerush/lanerush_sdl.so"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find(here), std::string::npos) << r.out;
         ASSERT_FALSE(r.out.empty());
         EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "one line: " << r.out;
     }
