@@ -200,6 +200,22 @@ class Autopilot {
     /// A plan: drive toward `first` for `switchAt` seconds, then toward `then`.
     struct Plan {
         float first, switchAt, then;
+        int switchStep; ///< the first plan step that drives toward `then`
+    };
+
+    /// The two-leg plans that start toward the same goal, one run of plans per switch time:
+    /// their first leg is driven once for all of them.
+    struct Fork {
+        float first;
+        size_t begin[2], end[2]; ///< their places in plans_
+        float leastThen[2];      ///< the smallest |then| among them, for the least bias
+    };
+
+    /// The model car part way through a plan: where it is, how fast, what it has cost so far
+    /// and the next plan step.
+    struct Leg {
+        float x, v, cost;
+        int k;
     };
 
     /// Picks the plan of least cost (the first of them in the candidates' order when several
@@ -212,42 +228,160 @@ class Autopilot {
             car_, car_.data()->boxes.empty() ? vec2(0.5f, 0.9f) : car_.data()->boxes[0].size);
         findCrossings(p, half);
         if (plans_.empty()) listPlans();
-        const float v0 = car_.body().velocity().x;
-        Plan best{p.x, kHorizon, p.x};
-        float bestCost = std::numeric_limits<float>::max();
-        size_t bestIndex = plans_.size();
-        auto consider = [&](size_t i) {
-            const Plan& plan = plans_[i];
-            const float bias =
-                2.0f * std::abs(plan.first - lastTarget_) + 0.3f * std::abs(plan.then);
-            // An equal cost wins only for a plan earlier in the candidates' order.
-            const float least = bias - pickupAfter_[0];
-            if (least > bestCost || (least >= bestCost && i > bestIndex)) return;
-            const float c = pathCost(p.x, v0, plan, bestCost - bias) + bias;
-            if (c < bestCost || (c == bestCost && i < bestIndex)) {
-                bestCost = c;
-                bestIndex = i;
-                best = plan;
-            }
-        };
-        const size_t warm = lastBest_;
-        if (warm < plans_.size()) consider(warm);
-        for (size_t i = 0; i < plans_.size(); ++i)
-            if (i != warm) consider(i);
-        lastBest_ = bestIndex;
-        lastTarget_ = best.first;
-        return best.first;
+        bestCost_ = std::numeric_limits<float>::max();
+        bestIndex_ = plans_.size();
+        const Leg start{p.x, car_.body().velocity().x, 0, 0};
+        switch (steering_) {
+        case Steering::Finger:
+            search<Steering::Finger>(start);
+            break;
+        case Steering::Joystick:
+            search<Steering::Joystick>(start);
+            break;
+        case Steering::Axes:
+            search<Steering::Axes>(start);
+            break;
+        case Steering::Halves:
+            search<Steering::Halves>(start);
+            break;
+        case Steering::None:
+            search<Steering::None>(start);
+            break;
+        }
+        lastBest_ = bestIndex_;
+        lastTarget_ = bestIndex_ < plans_.size() ? plans_[bestIndex_].first : p.x;
+        return lastTarget_;
     }
 
     /// The candidate plans, in the order their ties are settled: single goals on a fine grid,
     /// then two-leg plans on a coarse one.
     void listPlans() {
+        auto switchStep = [](float at) {
+            int n = 0;
+            while (n < kSteps && float(n + 1) * kPlanStep <= at)
+                ++n;
+            return n;
+        };
         for (float x = -kRoadHalf; x <= kRoadHalf + 1e-4f; x += kCandidateStep)
-            plans_.push_back({x, kHorizon, x});
-        for (float sw : kSwitchTimes)
-            for (float a = -kRoadHalf; a <= kRoadHalf + 1e-4f; a += kCoarseStep)
+            plans_.push_back({x, kHorizon, x, switchStep(kHorizon)});
+        singles_ = plans_.size();
+        for (size_t s = 0; s < 2; ++s) {
+            const float sw = kSwitchTimes[s];
+            switchStep_[s] = switchStep(sw);
+            size_t f = 0;
+            for (float a = -kRoadHalf; a <= kRoadHalf + 1e-4f; a += kCoarseStep, ++f) {
+                if (forks_.size() <= f) forks_.push_back({a, {}, {}, {}});
+                Fork& fork = forks_[f];
+                fork.begin[s] = plans_.size();
+                fork.leastThen[s] = std::numeric_limits<float>::max();
                 for (float b = -kRoadHalf; b <= kRoadHalf + 1e-4f; b += kCoarseStep)
-                    if (std::abs(a - b) > 0.3f) plans_.push_back({a, sw, b});
+                    if (std::abs(a - b) > 0.3f) {
+                        plans_.push_back({a, sw, b, switchStep_[s]});
+                        fork.leastThen[s] = std::min(fork.leastThen[s], std::abs(b));
+                    }
+                fork.end[s] = plans_.size();
+            }
+        }
+        hits_.reserve(64);
+    }
+
+    float biasOf(float first, float then) const {
+        return 2.0f * std::abs(first - lastTarget_) + 0.3f * std::abs(then);
+    }
+
+    /// The most a plan may cost and still be scored to the end. A plan's cost and the bounds
+    /// on it are sums of the same values added in other orders, so they can differ in the last
+    /// bits; a plan that ties with the best must still be scored to the end, since the earlier
+    /// one in the candidates' order wins a tie.
+    float bar() const { return bestCost_ + (0.01f + 1e-5f * std::abs(bestCost_)); }
+
+    /// Whether a plan that cannot cost less than `least` is out of the running.
+    bool outOfReach(float least) const { return least > bar(); }
+
+    void offer(float cost, size_t i) {
+        if (cost < bestCost_ || (cost == bestCost_ && i < bestIndex_)) {
+            bestCost_ = cost;
+            bestIndex_ = i;
+        }
+    }
+
+    template <Steering S> void search(const Leg& start) {
+        const size_t warm = lastBest_;
+        if (warm < plans_.size()) scoreWhole<S>(start, warm);
+        for (size_t i = 0; i < singles_; ++i)
+            if (i != warm) scoreWhole<S>(start, i);
+        for (const Fork& f : forks_)
+            scoreFork<S>(start, f, warm);
+    }
+
+    /// Scores plan i from the start on its own.
+    template <Steering S> void scoreWhole(Leg leg, size_t i) {
+        const Plan& plan = plans_[i];
+        const float bias = biasOf(plan.first, plan.then);
+        if (outOfReach(bias - pickupAfter_[0])) return;
+        const float bound = bar() - bias;
+        hits_.clear();
+        if (drive<S>(leg, plan.switchStep, plan.first, bound) &&
+            drive<S>(leg, kSteps, plan.then, bound))
+            offer(leg.cost + bias, i);
+    }
+
+    /// Scores the plans of a fork: the first leg up to each switch time is driven once, bounded
+    /// by the least bias among the plans still to part from it.
+    template <Steering S> void scoreFork(const Leg& start, const Fork& f, size_t warm) {
+        const float least[2] = {biasOf(f.first, f.leastThen[0]), biasOf(f.first, f.leastThen[1])};
+        const float leastBias = std::min(least[0], least[1]);
+        if (outOfReach(leastBias - pickupAfter_[0])) return;
+        hits_.clear();
+        Leg leg = start;
+        for (size_t s = 0; s < 2; ++s) {
+            const float bias = s == 0 ? leastBias : least[1];
+            if (!drive<S>(leg, switchStep_[s], f.first, bar() - bias)) return;
+            const size_t shared = hits_.size();
+            for (size_t i = f.begin[s]; i < f.end[s]; ++i) {
+                if (i == warm) continue;
+                const Plan& plan = plans_[i];
+                const float planBias = biasOf(plan.first, plan.then);
+                if (outOfReach(leg.cost - pickupAfter_[size_t(leg.k)] + planBias)) continue;
+                Leg rest = leg;
+                if (drive<S>(rest, kSteps, plan.then, bar() - planBias))
+                    offer(rest.cost + planBias, i);
+                hits_.resize(shared);
+            }
+        }
+    }
+
+    /// Drives the model car from its plan step up to step `end` toward `goal`, adding what it
+    /// touches (each thing once per plan). Returns false, giving up, once even every pickup
+    /// still to come could not bring the plan's cost down to `bound`.
+    template <Steering S> bool drive(Leg& leg, int end, float goal, float bound) {
+        float x = leg.x, v = leg.v, cost = leg.cost;
+        int k = leg.k;
+        bool going = true;
+        for (; k < end; ++k) {
+            const float from = x;
+            advance<S>(x, v, goal, kPlanStep);
+            // Checked halfway through the step: counting the whole way a fast finger-driven
+            // car sweeps in a step makes it too timid to cross lanes at all.
+            const float mid = 0.5f * (from + x);
+            for (uint32_t c = stepStart_[size_t(k)]; c < stepStart_[size_t(k) + 1]; ++c) {
+                const Crossing& cr = crossings_[c];
+                if (std::abs(cr.x - mid) > cr.reach || touched(cr.thing)) continue;
+                hits_.push_back(cr.thing);
+                cost += cr.value;
+            }
+            if (cost - pickupAfter_[size_t(k) + 1] > bound) {
+                going = false;
+                ++k;
+                break;
+            }
+        }
+        leg = {x, v, cost, k};
+        return going;
+    }
+
+    bool touched(uint32_t thing) const {
+        return std::find(hits_.begin(), hits_.end(), thing) != hits_.end();
     }
 
     /// For every step of the planning horizon, the things level with the car at that moment
@@ -291,57 +425,25 @@ class Autopilot {
         }
     }
 
-    /// Cost of following `plan` from x (moving at v) over the planning horizon.
-    /// Gives up early (returning a cost above `bound`) once even every pickup still to come
-    /// could not bring it down to `bound`.
-    float pathCost(float x, float v, const Plan& plan, float bound) {
-        if (hitMark_.size() < things_.size()) hitMark_.resize(things_.size(), 0);
-        if (++mark_ == 0) { // the marks wrapped around: clear them once
-            std::fill(hitMark_.begin(), hitMark_.end(), 0);
-            mark_ = 1;
-        }
-        float cost = 0;
-        for (int k = 0; k < kSteps; ++k) {
-            const float t = float(k + 1) * kPlanStep;
-            const float from = x;
-            advance(x, v, t <= plan.switchAt ? plan.first : plan.then, kPlanStep);
-            // Checked halfway through the step: counting the whole way a fast finger-driven
-            // car sweeps in a step makes it too timid to cross lanes at all.
-            const float mid = 0.5f * (from + x);
-            for (uint32_t c = stepStart_[size_t(k)]; c < stepStart_[size_t(k) + 1]; ++c) {
-                const Crossing& cr = crossings_[c];
-                if (std::abs(cr.x - mid) > cr.reach || hitMark_[cr.thing] == mark_) continue;
-                hitMark_[cr.thing] = mark_;
-                cost += cr.value;
-            }
-            if (cost - pickupAfter_[size_t(k) + 1] > bound) return cost;
-        }
-        return cost;
-    }
-
     /// Moves the model car by `h` seconds driven toward x = `goal` the way steer() drives it.
-    void advance(float& x, float& v, float goal, float h) const {
-        switch (steering_) {
-        case Steering::Finger: // the car's speed is the finger's offset times moveSpeed
+    template <Steering S> void advance(float& x, float& v, float goal, float h) const {
+        if constexpr (S ==
+                      Steering::Finger) { // the car's speed is the finger's offset times moveSpeed
             v = speed_ * (goal - x);
-            break;
-        case Steering::Joystick: // the knob's offset, at most 0.5, times the stick's speed
+        } else if constexpr (S == Steering::Joystick) { // the knob's offset, at most 0.5, times the
+                                                        // stick's speed
             v = std::clamp(kStickGain * (goal - x), -0.5f, 0.5f) * speed_;
-            break;
-        case Steering::Axes: // any axis input is full speed
+        } else if constexpr (S == Steering::Axes) { // any axis input is full speed
             v = std::abs(goal - x) < kAxisDeadband ? 0 : std::copysign(speed_, goal - x);
-            break;
-        case Steering::Halves: {
+        } else if constexpr (S == Steering::Halves) {
             const float sub = h / kHalvesSubsteps;
             for (int i = 0; i < kHalvesSubsteps; ++i) {
                 v = (v + float(halvesPush(goal - x, v)) * push_ * sub) / (1 + damping_ * sub);
                 x += v * sub;
             }
             return;
-        }
-        case Steering::None:
+        } else {
             v = 0;
-            break;
         }
         x += v * h;
     }
@@ -458,9 +560,13 @@ class Autopilot {
     std::vector<uint32_t> stepStart_;
     std::vector<float> pickupAfter_; ///< per step: the most the pickups still to come are worth
     std::vector<float> pickupSeen_;  ///< per thing, while finding pickupAfter_
-    std::vector<uint32_t> hitMark_;  ///< per thing: equal to mark_ once the plan touched it
-    uint32_t mark_ = 0;
+    std::vector<uint32_t> hits_;     ///< the things the plan being scored has touched
     std::vector<Plan> plans_;
+    size_t singles_ = 0; ///< plans_ starts with this many single-goal plans
+    std::vector<Fork> forks_;
+    int switchStep_[2] = {};
+    float bestCost_ = 0;
+    size_t bestIndex_ = 0;
     size_t lastBest_ = std::numeric_limits<size_t>::max(); ///< last frame's best plan
     std::vector<vec2> seenPos_;
     std::vector<uint32_t> seenGen_;
