@@ -109,6 +109,7 @@ class Autopilot {
             findPush(*m);
         }
         shooter_ = hasShooter(car_);
+        overshoot_ = findOvershoot();
         return true;
     }
 
@@ -320,9 +321,11 @@ class Autopilot {
         const float bias = biasOf(plan.first, plan.then);
         if (outOfReach(bias - pickupAfter_[0])) return;
         const float bound = bar() - bias;
+        const float gain =
+            plan.first == plan.then ? pickupsWithin(leg.x, plan.then, leg.k) : pickupAfter_[0];
         hits_.clear();
-        if (drive<S>(leg, plan.switchStep, plan.first, bound) &&
-            drive<S>(leg, kSteps, plan.then, bound))
+        if (drive<S>(leg, plan.switchStep, plan.first, bound, gain) &&
+            drive<S>(leg, kSteps, plan.then, bound, gain))
             offer(leg.cost + bias, i);
     }
 
@@ -336,15 +339,17 @@ class Autopilot {
         Leg leg = start;
         for (size_t s = 0; s < 2; ++s) {
             const float bias = s == 0 ? leastBias : least[1];
-            if (!drive<S>(leg, switchStep_[s], f.first, bar() - bias)) return;
+            if (!drive<S>(leg, switchStep_[s], f.first, bar() - bias, pickupAfter_[0])) return;
             const size_t shared = hits_.size();
             for (size_t i = f.begin[s]; i < f.end[s]; ++i) {
                 if (i == warm) continue;
                 const Plan& plan = plans_[i];
                 const float planBias = biasOf(plan.first, plan.then);
                 if (outOfReach(leg.cost - pickupAfter_[size_t(leg.k)] + planBias)) continue;
+                const float gain = pickupsWithin(leg.x, plan.then, leg.k);
+                if (outOfReach(leg.cost - gain + planBias)) continue;
                 Leg rest = leg;
-                if (drive<S>(rest, kSteps, plan.then, bar() - planBias))
+                if (drive<S>(rest, kSteps, plan.then, bar() - planBias, gain))
                     offer(rest.cost + planBias, i);
                 hits_.resize(shared);
             }
@@ -352,9 +357,9 @@ class Autopilot {
     }
 
     /// Drives the model car from its plan step up to step `end` toward `goal`, adding what it
-    /// touches (each thing once per plan). Returns false, giving up, once even every pickup
-    /// still to come could not bring the plan's cost down to `bound`.
-    template <Steering S> bool drive(Leg& leg, int end, float goal, float bound) {
+    /// touches (each thing once per plan). Returns false, giving up, once even the pickups
+    /// still to come (at most `gain` of them) could not bring the plan's cost down to `bound`.
+    template <Steering S> bool drive(Leg& leg, int end, float goal, float bound, float gain) {
         float x = leg.x, v = leg.v, cost = leg.cost;
         int k = leg.k;
         bool going = true;
@@ -370,7 +375,7 @@ class Autopilot {
                 hits_.push_back(cr.thing);
                 cost += cr.value;
             }
-            if (cost - pickupAfter_[size_t(k) + 1] > bound) {
+            if (cost - std::min(gain, pickupAfter_[size_t(k) + 1]) > bound) {
                 going = false;
                 ++k;
                 break;
@@ -409,10 +414,12 @@ class Autopilot {
 
     /// pickupAfter_[k]: the most the pickups could still take off a plan's cost from step k
     /// on. A pickup counts once per plan, and its value only shrinks with time, so each one
-    /// adds its value at its first crossing from step k on.
+    /// adds its value at its first crossing from step k on. pickups_ lists the pickups'
+    /// crossings by thing, and by step for each thing.
     void findPickupsAhead() {
         pickupAfter_.assign(kSteps + 1, 0);
         pickupSeen_.assign(things_.size(), 0);
+        pickups_.clear();
         float total = 0;
         for (int k = kSteps - 1; k >= 0; --k) {
             for (uint32_t c = stepStart_[size_t(k)]; c < stepStart_[size_t(k) + 1]; ++c) {
@@ -420,9 +427,51 @@ class Autopilot {
                 if (cr.value >= 0) continue;
                 total += -cr.value - pickupSeen_[cr.thing];
                 pickupSeen_[cr.thing] = -cr.value;
+                pickups_.push_back({cr.thing, k, cr.x - cr.reach, cr.x + cr.reach, -cr.value});
             }
             pickupAfter_[size_t(k)] = total;
         }
+        std::sort(pickups_.begin(), pickups_.end(),
+                  [](const PickupCrossing& a, const PickupCrossing& b) {
+                      return a.thing != b.thing ? a.thing < b.thing : a.k < b.k;
+                  });
+    }
+
+    /// The most the pickups can take off the cost of a last leg that drives from x toward
+    /// `goal` from step k on. With one goal the model car stays between where it starts and
+    /// the goal (give or take the overshoot of its steering), so only the pickups that cross
+    /// that stretch can count, each at its first such crossing.
+    float pickupsWithin(float x, float goal, int k) const {
+        if (!(pickupAfter_[size_t(k)] > 0) || overshoot_ < 0) return pickupAfter_[size_t(k)];
+        // The margin covers the rounding of the model's steps and of the reaches.
+        const float lo = std::min(x, goal) - overshoot_ - 1e-3f,
+                    hi = std::max(x, goal) + overshoot_ + 1e-3f;
+        float total = 0;
+        uint32_t counted = std::numeric_limits<uint32_t>::max();
+        for (const PickupCrossing& p : pickups_) {
+            if (p.thing == counted || p.k < k || p.hi < lo || p.lo > hi) continue;
+            total += p.value;
+            counted = p.thing;
+        }
+        return total;
+    }
+
+    /// How far past its goal the model car can go on a leg with one goal; negative when
+    /// there is no such limit (the screen-half car coasts and brakes).
+    float findOvershoot() const {
+        switch (steering_) {
+        case Steering::Finger: // closes a share speed·step of the gap each step
+            return speed_ * kPlanStep < 1 ? 0.f : -1.f;
+        case Steering::Joystick: // closes at most 2·speed·step of the gap each step
+            return kStickGain * speed_ * kPlanStep < 1 ? 0.f : -1.f;
+        case Steering::Axes: // full speed until inside the dead band
+            return std::abs(speed_) * kPlanStep;
+        case Steering::Halves:
+            return -1;
+        case Steering::None:
+            return 0;
+        }
+        return -1;
     }
 
     /// Moves the model car by `h` seconds driven toward x = `goal` the way steer() drives it.
@@ -559,8 +608,15 @@ class Autopilot {
     std::vector<Crossing> crossings_;
     std::vector<uint32_t> stepStart_;
     std::vector<float> pickupAfter_; ///< per step: the most the pickups still to come are worth
-    std::vector<float> pickupSeen_;  ///< per thing, while finding pickupAfter_
-    std::vector<uint32_t> hits_;     ///< the things the plan being scored has touched
+    struct PickupCrossing {
+        uint32_t thing;
+        int k;
+        float lo, hi, value;
+    };
+    std::vector<PickupCrossing> pickups_;
+    float overshoot_ = -1;
+    std::vector<float> pickupSeen_; ///< per thing, while finding pickupAfter_
+    std::vector<uint32_t> hits_;    ///< the things the plan being scored has touched
     std::vector<Plan> plans_;
     size_t singles_ = 0; ///< plans_ starts with this many single-goal plans
     std::vector<Fork> forks_;
