@@ -101,8 +101,20 @@ size_t Audio::startCount(const std::string& name) const {
     return it == starts_.end() ? 0 : it->second;
 }
 
+// A sound that follows play holds still while a pause or result panel stops the game's time,
+// and goes on from where it was when play goes on.
+void Audio::followPlay(Voice& v, const Sound& sound, bool timeRuns) {
+    if (!sound.followsPlay || v.channel < 0 || v.held == !timeRuns) return;
+    v.held = !timeRuns;
+    if (v.held)
+        Mix_Pause(v.channel);
+    else
+        Mix_Resume(v.channel);
+}
+
 void Audio::stopGoneOrInactive(Game& game) {
     float master = kMasterVolume ? 1.0f : game.listenerVolume;
+    const bool timeRuns = game.time().timeScale > 0;
     std::erase_if(voices_, [&](Voice& v) {
         ObjectData* d = game.data(v.index, v.gen);
         if (!d || !d->sound || !d->activeInHierarchy) {
@@ -112,6 +124,7 @@ void Audio::stopGoneOrInactive(Game& game) {
         // A clip that does not loop plays once per activation: its voice stays, silent.
         if (v.channel >= 0 && !Mix_Playing(v.channel)) v.channel = -1;
         if (v.channel >= 0) Mix_Volume(v.channel, mixerVolume(d->sound->volume * master));
+        followPlay(v, *d->sound, timeRuns);
         return false;
     });
 }
@@ -125,13 +138,22 @@ void Audio::startNewlyActive(Game& game) {
         int channel = play(d.sound->clip, d.sound->loop);
         if (channel >= 0) Mix_Volume(channel, mixerVolume(d.sound->volume * master));
         voices_.push_back({i, d.gen, channel});
+        followPlay(voices_.back(), *d.sound, game.time().timeScale > 0);
     }
+}
+
+bool Audio::sounding(SceneObject object) const {
+    if (!open_) return false;
+    for (const Voice& v : voices_)
+        if (v.index == object.index() && v.gen == object.generation())
+            return v.channel >= 0 && !v.held && Mix_Playing(v.channel) && !Mix_Paused(v.channel);
+    return false;
 }
 
 size_t Audio::playingCount() const {
     if (!open_) return 0;
     return static_cast<size_t>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) {
-        return v.channel >= 0 && Mix_Playing(v.channel);
+        return v.channel >= 0 && !v.held && Mix_Playing(v.channel);
     }));
 }
 

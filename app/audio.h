@@ -13,6 +13,8 @@ struct Mix_Chunk;
 
 namespace lr {
 class Game;
+class SceneObject;
+struct Sound;
 
 class Audio {
   public:
@@ -30,6 +32,9 @@ class Audio {
     void update(Game& game);
     /// The number of sound objects whose clip is playing now.
     size_t playingCount() const;
+    /// Whether the clip of `object` is heard now: started, not ended, and not held silent
+    /// because its sound follows play and the game's time stands still.
+    bool sounding(SceneObject object) const;
     /// Plays `clip` once at the sound's full volume (under the master volume).
     void cue(const std::string& clip);
     /// How many times `clip` has started since the mixer opened, by objects and by cues.
@@ -38,7 +43,8 @@ class Audio {
   private:
     struct Voice {
         uint32_t index, gen;
-        int channel; ///< -1 once a clip that does not loop has ended
+        int channel;       ///< -1 once a clip that does not loop has ended
+        bool held = false; ///< paused with the game's time (a sound that follows play)
     };
     Mix_Chunk* clip(const std::string& name) const;
     void stopGoneOrInactive(Game& game);
@@ -46,6 +52,7 @@ class Audio {
     bool hasVoice(uint32_t index, uint32_t gen) const;
     void cueGameEvents(Game& game);
     int play(const std::string& name, bool loop);
+    void followPlay(Voice& v, const Sound& sound, bool timeRuns);
 
     bool open_ = false;
     std::unordered_map<std::string, Mix_Chunk*> clips_;

@@ -236,16 +236,23 @@ int runCommandLine(int argc, char** argv) {
                         "Start at this scene instead of the first scene of the build");
     playCmd->add_option("--data-dir", play.dataDir, "Folder of the preference stores");
     addScenes(playCmd);
-    checked.push_back({playCmd->add_option("--width", play.width, "Window width in pixels")
-                           ->capture_default_str()
+    // Without a size the window takes the one it had last time, else the largest that fits.
+    checked.push_back({playCmd
+                           ->add_option("--width", play.width,
+                                        "Window width in pixels (default: as last time, else "
+                                        "the largest window the screen holds)")
                            ->transform(plainDigits())
                            ->check(CLI::Range(100, 8192)),
                        "--width must be a whole number from 100 to 8192"});
-    checked.push_back({playCmd->add_option("--height", play.height, "Window height in pixels")
-                           ->capture_default_str()
+    checked.push_back({playCmd
+                           ->add_option("--height", play.height,
+                                        "Window height in pixels (one of the two alone keeps "
+                                        "the game's shape)")
                            ->transform(plainDigits())
                            ->check(CLI::Range(100, 8192)),
                        "--height must be a whole number from 100 to 8192"});
+    playCmd->add_flag("--fullscreen", play.fullscreen,
+                      "Start full screen (F11 or Alt+Enter switch it in the window)");
     playCmd->add_flag("--log", play.echoLog, "Echo the debug log to stderr");
     uint64_t playSeed = 0;
     auto* playSeedOpt =
@@ -325,6 +332,9 @@ int runCommandLine(int argc, char** argv) {
         return 0;
     }
     if (*playCmd) {
+        // One side alone: the other follows the game's portrait shape, 9 × 16.
+        if (play.width > 0 && play.height <= 0) play.height = std::max(100, play.width * 16 / 9);
+        if (play.height > 0 && play.width <= 0) play.width = std::max(100, play.height * 9 / 16);
         play.sceneDirs = dirs;
         if (playSeedOpt->count() > 0) play.seed = playSeed;
         std::string why;

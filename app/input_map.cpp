@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include "app/active_walk.h"
 #include "host/game.h"
 
 namespace lr {
@@ -41,6 +42,7 @@ void InputMapper::handle(const SDL_Event& e) {
     switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+        focus_.hide();
         mouseHeld_ = true;
         queue(Kind::Down, 0,
               fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
@@ -78,6 +80,7 @@ void InputMapper::handle(const SDL_Event& e) {
 }
 
 void InputMapper::handleFinger(const SDL_Event& e) {
+    if (e.type == SDL_FINGERDOWN) focus_.hide();
     vec2 at = fromWindow(e.tfinger.x * window_.x, e.tfinger.y * window_.y);
     int64_t sdlId = static_cast<int64_t>(e.tfinger.fingerId);
     int id = fingerId(sdlId, e.type == SDL_FINGERDOWN);
@@ -121,16 +124,24 @@ void InputMapper::handleKey(const SDL_Event& e, bool down) {
     switch (k) {
     case SDLK_LEFT:
         left_ = down;
+        if (down) moveFocus(MenuFocus::Direction::Left);
         break;
     case SDLK_RIGHT:
         right_ = down;
+        if (down) moveFocus(MenuFocus::Direction::Right);
         break;
     case SDLK_UP:
         up_ = down;
+        if (down) moveFocus(MenuFocus::Direction::Up);
         break;
     case SDLK_DOWN:
         down_ = down;
+        if (down) moveFocus(MenuFocus::Direction::Down);
         break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        if (down) pressFocus();
+        return;
     case SDLK_ESCAPE:
     case SDLK_AC_BACK:
     case SDLK_PAUSE:
@@ -153,26 +164,41 @@ void InputMapper::handlePad(const SDL_Event& e) {
     switch (e.cbutton.button) {
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
         padLeft_ = down;
+        if (down) moveFocus(MenuFocus::Direction::Left);
         break;
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
         padRight_ = down;
+        if (down) moveFocus(MenuFocus::Direction::Right);
         break;
     case SDL_CONTROLLER_BUTTON_DPAD_UP:
         padUp_ = down;
+        if (down) moveFocus(MenuFocus::Direction::Up);
         break;
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
         padDown_ = down;
+        if (down) moveFocus(MenuFocus::Direction::Down);
         break;
     case SDL_CONTROLLER_BUTTON_A:
+        // A fires, and outside play it also presses the focused button.
         holdKey(kFireKey, down);
+        if (down) pressFocus();
         return;
     case SDL_CONTROLLER_BUTTON_START:
+    case SDL_CONTROLLER_BUTTON_B:
         if (down) pressShortcut("escape");
         return;
     default:
         return;
     }
     updateAxes();
+}
+
+void InputMapper::moveFocus(MenuFocus::Direction d) {
+    if (focus_.active()) focus_.move(d);
+}
+
+void InputMapper::pressFocus() {
+    if (focus_.active() && focus_.press()) ++taps_;
 }
 
 void InputMapper::updateAxes() {
@@ -184,19 +210,21 @@ void InputMapper::updateAxes() {
     game_.input().setAxis("Vertical", axis(down_ || padDown_, up_ || padUp_, stickY_));
 }
 
+// One key press is one step: of the reachable buttons that carry the key, only the topmost
+// (the last drawn) answers, so a group's back button and the screen's home button under it
+// do not both go.
 void InputMapper::pressShortcut(const std::string& key) {
     const vec2 screen = game_.screenSize();
-    for (uint32_t i = 0; i < game_.poolSize(); ++i) {
-        const ObjectData& d = game_.dataAt(i);
-        if (!d.alive || d.isTemplate || !d.activeInHierarchy || !d.button || d.button->key != key)
-            continue;
+    SceneObject top;
+    forEachActive(game_, [&](uint32_t i, ObjectData& d) {
+        if (d.isTemplate || !d.button || d.button->key != key) return;
         SceneObject b = game_.handle(i);
         // Reachable: a tap on its centre would press it (nothing covers it, it is live).
-        if (buttonAt(game_, canvasToScreen(vec2(b.position()), screen)) == b) {
-            game_.queueButtonPress(b);
-            ++taps_;
-        }
-    }
+        if (buttonAt(game_, canvasToScreen(vec2(b.position()), screen)) == b) top = b;
+    });
+    if (!top) return;
+    game_.queueButtonPress(top);
+    ++taps_;
 }
 
 // A touch's lift waits when it went down in this frame, and a new touch of the same number
@@ -286,6 +314,14 @@ void InputMapper::pressButtonAfterTap(int id, vec2 at) {
             // A backdrop that only takes touches makes no click.
             if (Button* b = q.button.button(); b && !b->bindings.empty()) ++taps_;
         }
+}
+
+void InputMapper::releasePad() {
+    padLeft_ = padRight_ = padUp_ = padDown_ = false;
+    stickX_ = stickY_ = 0;
+    updateAxes();
+    if (std::find(keysHeld_.begin(), keysHeld_.end(), kFireKey) != keysHeld_.end())
+        holdKey(kFireKey, false);
 }
 
 void InputMapper::releaseAll() {

@@ -4,12 +4,14 @@
 // as the "Horizontal" and "Vertical" axes, keys by lower-case name, and clicks and taps on UI
 // buttons. A touch that begins on a UI control belongs to that control: the game never sees
 // it as a touch or the pointer, so a tap on a button never steers. Letters are only keys (the
-// D key is the level-skip key, never "right").
+// D key is the level-skip key, never "right"). Outside play the arrows, the d-pad, Enter and A
+// also move and press the menus' focus (app/menu_focus.h); Escape and B go back.
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/menu_focus.h"
 #include "app/render.h"
 #include "host/object.h"
 
@@ -32,6 +34,8 @@ class InputMapper {
     void apply();
     /// Lets go of every key, axis, button and touch (the window lost the focus).
     void releaseAll();
+    /// Lets go of what a gamepad held: its d-pad, stick and fire button (it was unplugged).
+    void releasePad();
     /// Presses every reachable button whose shortcut is `key` (see Button::key). Escape, the
     /// platform's back key and a gamepad's start button all come here as "escape".
     void pressShortcut(const std::string& key);
@@ -40,6 +44,8 @@ class InputMapper {
     /// The button a finger or the mouse went down on and still holds (the drawing darkens it);
     /// empty when none is held.
     SceneObject heldButton() const;
+    /// The menus' keyboard and gamepad focus (the window draws it).
+    MenuFocus& focus() { return focus_; }
     /// The gamepad button that fires (the key "z" of the shooter car).
     static constexpr const char* kFireKey = "z";
 
@@ -64,6 +70,8 @@ class InputMapper {
     void handleFinger(const SDL_Event& e);
     void handlePad(const SDL_Event& e);
     void holdKey(const std::string& name, bool down);
+    void moveFocus(MenuFocus::Direction d);
+    void pressFocus();
     void updateAxes();
     int fingerId(int64_t sdlId, bool make);
     bool blockedThisFrame(const Pending& p) const;
@@ -71,6 +79,7 @@ class InputMapper {
     void pressButtonAfterTap(int id, vec2 at);
 
     Game& game_;
+    MenuFocus focus_{game_};
     ScreenView view_;
     vec2 window_{540, 960};
     bool mouseHeld_ = false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/math.h"
+#include "host/object.h"
 
 namespace lr {
 class Game;
@@ -17,7 +18,13 @@ struct PlayOptions {
     std::string scene; ///< empty: the first scene of the build
     std::string dataDir;
     std::vector<std::filesystem::path> sceneDirs;
-    int width = 540, height = 960;
+    /// The window's size; 0 × 0: the remembered size, else the largest of the game's shape
+    /// that the display holds. A size too large for the display shrinks to fit it.
+    int width = 0, height = 0;
+    bool fullscreen = false; ///< start full screen (F11 and Alt+Enter switch it)
+    /// Where the window's size and full-screen state are remembered (app/window_setting.h);
+    /// empty: nothing is read or written.
+    std::string windowSettingFile;
     bool memoryPrefs = false; ///< keep the stores in a temporary folder (tests)
     bool audio = true;        ///< open the sound device
     uint64_t frames = 0;      ///< stop after this many game frames; 0 plays until the window closes
@@ -71,6 +78,12 @@ class PlaySession {
     uint32_t windowId() const;
     /// The window point (window coordinates, y down) that shows a game screen point.
     vec2 windowPointOf(vec2 screenPoint) const;
+    /// Whether the mouse cursor shows: hidden while a level is played and the mouse rests.
+    bool cursorShown() const;
+    /// Whether the window is full screen now.
+    bool fullscreen() const;
+    /// The button the menus' keyboard focus is on while it shows; empty otherwise.
+    SceneObject focusedButton();
 
     struct Impl;
 

@@ -666,6 +666,32 @@ void drawNotice(SDL_Renderer* renderer, DrawCache& cache, const ScreenView& view
     SDL_RenderCopyF(renderer, c.notice, nullptr, &at);
 }
 
+void drawFocusRing(Game& game, SDL_Renderer* renderer, const ScreenView& view, SceneObject button) {
+    const ObjectData* d = button.data();
+    if (!d || (!d->image && !d->label)) return;
+    const vec3 s = button.lossyScale();
+    const vec2 size =
+        (d->image ? d->image->size : d->label->size) * vec2(std::abs(s.x), std::abs(s.y));
+    const vec2 screen = game.screenSize();
+    const float perCanvas = view.scale / canvasScale(screen); // output pixels per canvas unit
+    const vec2 centre = view.toOutput(canvasToScreen(vec2(button.position()), screen));
+    // A bright ring a little outside the button, thick enough to see at a glance, with a dark
+    // edge so it shows on light and dark pictures alike.
+    const float gap = 10 * perCanvas, thick = std::max(2.0f, 8 * perCanvas);
+    const float w = size.x * perCanvas + 2 * gap, h = size.y * perCanvas + 2 * gap;
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    auto frame = [&](float grow, float t, SDL_Color c) {
+        const float l = centre.x - w / 2 - grow, top = centre.y - h / 2 - grow;
+        const float ww = w + 2 * grow, hh = h + 2 * grow;
+        const SDL_FRect sides[4] = {
+            {l, top, ww, t}, {l, top + hh - t, ww, t}, {l, top, t, hh}, {l + ww - t, top, t, hh}};
+        SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectsF(renderer, sides, 4);
+    };
+    frame(thick / 2, thick * 2, SDL_Color{20, 20, 30, 200});
+    frame(0, thick, SDL_Color{255, 210, 40, 255});
+}
+
 ScreenshotCamera::ScreenshotCamera(Game& game) : game_(game) {
     vec2 screen = game.screenSize();
     surface_ = SDL_CreateRGBSurfaceWithFormat(

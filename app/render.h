@@ -63,6 +63,9 @@ void drawFrame(Game& game, SDL_Renderer* renderer, DrawCache& cache, const Scree
 void drawNotice(SDL_Renderer* renderer, DrawCache& cache, const ScreenView& view,
                 const std::string& text);
 
+/// The ring of the menus' keyboard focus around `button` (its image, or its label's box).
+void drawFocusRing(Game& game, SDL_Renderer* renderer, const ScreenView& view, SceneObject button);
+
 /// Draws the current frame with SDL's software renderer (no display needed) and writes it as
 /// a PNG of the game's screen size. False with a message when it cannot.
 bool writeScreenshot(Game& game, const std::filesystem::path& file, std::string* error);

@@ -14,10 +14,13 @@
 #include "app/audio.h"
 #include "app/frame_loop.h"
 #include "app/input_map.h"
+#include "app/level_watch.h"
 #include "app/play.h"
 #include "app/recording.h"
 #include "app/render.h"
 #include "app/setup.h"
+#include "app/window_fit.h"
+#include "app/window_setting.h"
 #include "host/game.h"
 #include "host/json_text.h"
 
@@ -31,6 +34,11 @@ namespace {
 constexpr double kShortestFrame = 1.0 / 240;
 constexpr double kPausedFrame = 1.0 / 20; // while paused, the window only waits for events
 constexpr vec2 kGameScreen{1080, 1920};
+// In play the cursor hides once the mouse has rested this many game frames (1.5 s).
+constexpr uint64_t kCursorRestFrames = 90;
+// A lost focus presses the pause control; the game runs on for at most this many frames until
+// the pause panel holds it, so a player coming back finds the panel and not the traffic.
+constexpr int kFramesToPause = 4;
 
 /// Every text value of the links configuration, at any depth, is a link the game may open.
 void collectLinks(const nlohmann::json& j, std::vector<std::string>& out) {
@@ -73,6 +81,28 @@ class WindowPlatform : public Platform {
   private:
     std::unique_ptr<DesktopPlatform> desktop_;
 };
+
+/// Gamepad layouts SDL does not know yet: the game's own beside its data, then the player's
+/// in the config folder, which win for the same pad.
+void addPadMappings(const std::vector<fs::path>& sceneDirs, Log& log) {
+    std::vector<fs::path> files;
+    for (auto& d : sceneDirs)
+        files.push_back(d.parent_path() / "gamecontrollerdb.txt");
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    if (config && *config && fs::path(config).is_absolute())
+        files.push_back(fs::path(config) / "lanerush" / "gamecontrollerdb.txt");
+    else if (home && *home)
+        files.push_back(fs::path(home) / ".config" / "lanerush" / "gamecontrollerdb.txt");
+    std::error_code ec;
+    for (auto& f : files) {
+        if (!fs::is_regular_file(f, ec)) continue;
+        int added = SDL_GameControllerAddMappingsFromFile(f.string().c_str());
+        log.write("window: " + f.string() +
+                  (added < 0 ? std::string(": ") + SDL_GetError()
+                             : ": " + std::to_string(added) + " gamepad layouts"));
+    }
+}
 
 /// SDL itself, for as long as a window is open.
 struct SdlVideo {
@@ -119,6 +149,12 @@ struct PlaySession::Impl : LoopFrontend {
     ScreenView windowView, outputView;
     bool closed = false, focusLost = false, minimised = false, finished = false;
     std::vector<SDL_GameController*> pads;
+    LevelWatch level;
+    int framesToPause = 0; ///< game frames left to bring the pause panel up
+    bool isFullscreen = false;
+    int windowedW = 0, windowedH = 0; ///< the size to remember and to come back to
+    bool cursorVisible = true;
+    uint64_t framesSinceMouse = 0;
 
     ~Impl() override {
         finish(nullptr);
@@ -136,6 +172,7 @@ struct PlaySession::Impl : LoopFrontend {
         if (finished || !game) return true;
         finished = true;
         game->input().setObserver(nullptr);
+        rememberWindow();
         bool saved = game->prefs().close();
         if (!saved) {
             std::string what = game->prefs().writeError() +
@@ -158,12 +195,53 @@ struct PlaySession::Impl : LoopFrontend {
                " --input " + fs::path(options.recordFile).filename().string() + "`";
     }
 
+    void rememberWindow() {
+        if (options.windowSettingFile.empty() || !window) return;
+        WindowSetting s{windowedW, windowedH, isFullscreen};
+        std::string why;
+        if (!writeWindowSetting(options.windowSettingFile, s, &why))
+            windowLog.write("window: " + why);
+    }
+
+    /// The usable part of the display the window is on (without panels and docks).
+    WindowRect usableArea() const {
+        int display = window ? std::max(0, SDL_GetWindowDisplayIndex(window)) : 0;
+        SDL_Rect r{};
+        if (SDL_GetDisplayUsableBounds(display, &r) != 0 || r.w <= 0 || r.h <= 0)
+            if (SDL_GetDisplayBounds(display, &r) != 0 || r.w <= 0 || r.h <= 0)
+                r = {0, 0, static_cast<int>(kGameScreen.x / 2),
+                     static_cast<int>(kGameScreen.y / 2)};
+        return {r.x, r.y, r.w, r.h};
+    }
+
     bool openWindow(std::string* error) {
         if (!video.ok) return fail(error, "cannot start SDL video");
-        window = SDL_CreateWindow("lanerush", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  options.width, options.height,
+        // The size asked for on the command line, else the one remembered, else the largest.
+        int wantW = options.width, wantH = options.height;
+        bool full = options.fullscreen;
+        if (!options.windowSettingFile.empty())
+            if (auto s = readWindowSetting(options.windowSettingFile)) {
+                if (wantW <= 0 || wantH <= 0) wantW = s->width, wantH = s->height;
+                full = full || s->fullscreen;
+            }
+        WindowRect at = fitWindow(usableArea(), wantW, wantH, kGameScreen);
+        window = SDL_CreateWindow("lanerush", at.x, at.y, at.w, at.h,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window) return fail(error, "cannot open a window");
+        // Once shown, the window manager tells the frame's size: the title bar must fit too.
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 &&
+            top + bottom > 0) {
+            WindowRect framed = fitWindow(usableArea(), at.w, at.h, kGameScreen, top, bottom);
+            if (!(framed == at)) {
+                SDL_SetWindowSize(window, framed.w, framed.h);
+                SDL_SetWindowPosition(window, framed.x, framed.y);
+                at = framed;
+            }
+        }
+        windowedW = at.w;
+        windowedH = at.h;
+        if (full) setFullscreen(true);
         renderer =
             SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         vsync = renderer != nullptr;
@@ -211,6 +289,58 @@ struct PlaySession::Impl : LoopFrontend {
         return game->loadScene(startScene, error);
     }
 
+    void setFullscreen(bool on) {
+        if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            windowLog.write(std::string("window: no full screen: ") + SDL_GetError());
+            return;
+        }
+        isFullscreen = on;
+        // Back from full screen, the window takes the size it had (not every system restores it).
+        if (!on && windowedW > 0 && windowedH > 0) SDL_SetWindowSize(window, windowedW, windowedH);
+    }
+
+    /// F11 and Alt+Enter belong to the window: the game never sees them.
+    bool fullscreenKey(const SDL_Event& e) {
+        if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return false;
+        SDL_Keycode k = e.key.keysym.sym;
+        bool enter = (k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
+        if (k != SDLK_F11 && !enter) return false;
+        if (e.type == SDL_KEYDOWN && e.key.repeat == 0) setFullscreen(!isFullscreen);
+        return true;
+    }
+
+    /// A window that loses the player presses the level's pause control, so the game never
+    /// goes on by itself and a returning player finds the pause panel.
+    void pauseForAbsence() {
+        if (replay || framesToPause > 0 || !level.inPlay(*game)) return;
+        input->pressShortcut("escape");
+        framesToPause = kFramesToPause;
+    }
+
+    void padAdded(int device) {
+        if (!video.pads) return;
+        SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(device);
+        for (SDL_GameController* p : pads)
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) == id) return;
+        if (SDL_GameController* p = SDL_GameControllerOpen(device)) pads.push_back(p);
+    }
+    void padRemoved(SDL_JoystickID id) {
+        std::erase_if(pads, [&](SDL_GameController* p) {
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) != id) return false;
+            SDL_GameControllerClose(p);
+            return true;
+        });
+        if (!replay) input->releasePad();
+    }
+
+    /// Hidden while a level is played and the mouse rests; shown when it moves or a panel is up.
+    void followCursor() {
+        bool wanted = !level.inPlay(*game) || framesSinceMouse < kCursorRestFrames;
+        if (wanted == cursorVisible) return;
+        cursorVisible = wanted;
+        SDL_ShowCursor(wanted ? SDL_ENABLE : SDL_DISABLE);
+    }
+
     void updateView() {
         int ww = 0, wh = 0, ow = 0, oh = 0;
         SDL_GetWindowSize(window, &ww, &wh);
@@ -230,10 +360,14 @@ struct PlaySession::Impl : LoopFrontend {
                 break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
                 updateView();
+                if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) &&
+                    !(SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED))
+                    SDL_GetWindowSize(window, &windowedW, &windowedH);
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 focusLost = true;
                 if (!replay) input->releaseAll();
+                pauseForAbsence();
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 focusLost = false;
@@ -241,6 +375,7 @@ struct PlaySession::Impl : LoopFrontend {
             case SDL_WINDOWEVENT_MINIMIZED:
             case SDL_WINDOWEVENT_HIDDEN:
                 minimised = true;
+                pauseForAbsence();
                 break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_SHOWN:
@@ -250,8 +385,10 @@ struct PlaySession::Impl : LoopFrontend {
                 break;
             }
         }
-        if (e.type == SDL_CONTROLLERDEVICEADDED && video.pads)
-            if (SDL_GameController* p = SDL_GameControllerOpen(e.cdevice.which)) pads.push_back(p);
+        if (e.type == SDL_CONTROLLERDEVICEADDED) padAdded(e.cdevice.which);
+        if (e.type == SDL_CONTROLLERDEVICEREMOVED) padRemoved(e.cdevice.which);
+        if (e.type == SDL_MOUSEMOTION && e.motion.which != SDL_TOUCH_MOUSEID) framesSinceMouse = 0;
+        if (fullscreenKey(e)) return;
         // A replay plays the recorded input only; the player's own goes nowhere.
         if (!replay) input->handle(e);
     }
@@ -275,7 +412,7 @@ struct PlaySession::Impl : LoopFrontend {
             handle(e);
         return !closed;
     }
-    bool paused() const override { return focusLost || minimised; }
+    bool paused() const override { return (focusLost || minimised) && framesToPause == 0; }
     bool inputFor(uint64_t frame) override {
         if (replay) return replay->apply(*game, frame);
         input->apply();
@@ -285,12 +422,16 @@ struct PlaySession::Impl : LoopFrontend {
     }
     void afterGameFrame(uint64_t frame) override {
         audio->update(*game);
+        ++framesSinceMouse;
+        if (framesToPause > 0) framesToPause = game->time().timeScale == 0 ? 0 : framesToPause - 1;
         showLoadFailure(1.0 / 60.0);
         if (recorder) recorder->startFrame(frame + 1);
     }
     void draw() override {
         cache->setHeldButton(input->heldButton());
         drawFrame(*game, renderer, *cache, outputView);
+        if (SceneObject b = input->focus().shown()) drawFocusRing(*game, renderer, outputView, b);
+        followCursor();
         if (noticeLeft > 0) drawNotice(renderer, *cache, outputView, game->loadFailure());
         SDL_RenderPresent(renderer);
     }
@@ -309,6 +450,7 @@ std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, std::
     setWindowIcon(impl->window, assetDirs(game.sceneDirs(), "art"));
     impl->input = std::make_unique<InputMapper>(game);
     impl->audio = std::make_unique<Audio>(assetDirs(game.sceneDirs(), "sounds"), options.audio);
+    addPadMappings(game.sceneDirs(), impl->windowLog);
     impl->loop = std::make_unique<FrameLoop>(game, *impl, impl->windowLog,
                                              SDL_GetPerformanceFrequency(), options.frames);
     if (!options.recordFile.empty()) {
@@ -343,6 +485,9 @@ uint32_t PlaySession::windowId() const { return SDL_GetWindowID(impl_->window); 
 vec2 PlaySession::windowPointOf(vec2 screenPoint) const {
     return impl_->windowView.toOutput(screenPoint);
 }
+bool PlaySession::cursorShown() const { return impl_->cursorVisible; }
+bool PlaySession::fullscreen() const { return impl_->isFullscreen; }
+SceneObject PlaySession::focusedButton() { return impl_->input->focus().shown(); }
 
 bool PlaySession::run() {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -368,6 +513,7 @@ int playWindow(const PlayOptions& options) {
     // A bounded run for smoke tests and startup measurements: LANERUSH_PLAY_FRAMES=N.
     if (const char* frames = std::getenv("LANERUSH_PLAY_FRAMES"); frames && *frames)
         o.frames = std::strtoull(frames, nullptr, 10);
+    if (o.windowSettingFile.empty()) o.windowSettingFile = defaultWindowSettingFile().string();
     // Without a display SDL has nowhere to open the window; say so rather than run unseen.
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");

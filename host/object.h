@@ -70,6 +70,9 @@ struct Sound {
     std::string clip;
     bool loop = false;
     float volume = 1;
+    /// Plays only while the game's time runs: silent while a pause or result panel holds the
+    /// time at 0, going on where it stopped when play goes on (the engine of the car).
+    bool followsPlay = false;
 };
 
 enum class BodyType { Static, Kinematic, Dynamic };

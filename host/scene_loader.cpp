@@ -475,9 +475,11 @@ void SceneLoader::checkComponents(const json& o, const std::string& path, Ctx& c
         num("camera", o["camera"], "size", kCameraSize);
         arr("camera", o["camera"], "background", 3, 4, kUnit);
     }
-    if (o.contains("sound") && checkKeys("sound", o["sound"], {"clip", "loop", "volume"})) {
+    if (o.contains("sound") &&
+        checkKeys("sound", o["sound"], {"clip", "loop", "volume", "followsPlay"})) {
         str("sound", o["sound"], "clip");
         boolean("sound", o["sound"], "loop");
+        boolean("sound", o["sound"], "followsPlay");
         num("sound", o["sound"], "volume", kUnit);
     }
     if (o.contains("body") &&
@@ -717,6 +719,7 @@ void applyComponents(SceneObject so, const json& o) {
         const json& c = o["sound"];
         if (c.contains("clip")) s.clip = c["clip"];
         if (c.contains("loop")) s.loop = c["loop"];
+        if (c.contains("followsPlay")) s.followsPlay = c["followsPlay"];
         if (c.contains("volume")) s.volume = c["volume"];
         d.sound = s;
     }

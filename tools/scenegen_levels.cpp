@@ -563,20 +563,26 @@ class LevelBuilder {
             {{"name", "Bomb2"},
              {"position", vec(0, -0.2f)},
              {"sprite", withPicture(sprite(colour(1, 1, 1), 0.5f, 0.5f, 7), "smoke")}});
-        // The engine hums for the whole level (the listener volume is the sound switch).
-        json engine = {{"name", "Engine"},
-                       {"position", vec(0, -0.6f)},
-                       {"sprite", withPicture(sprite(colour(1, 1, 1), 0.25f, 0.25f, 4), "exhaust")},
-                       {"sound", {{"clip", "engine"}, {"loop", true}, {"volume", 0.35f}}}};
-        if (row_.effect("larzesh")) engine["behaviours"] = json::array({{{"type", "larzesh"}}});
-        children.push_back(engine);
+        // The engine hums for the whole level, held still while a panel stops the game and
+        // going on with it (the listener volume is the sound switch). It is not the object a
+        // steering car switches off with its steering: that is the glow behind the car.
+        children.push_back(
+            {{"name", "Engine"},
+             {"sound",
+              {{"clip", "engine"}, {"loop", true}, {"volume", 0.35f}, {"followsPlay", true}}}});
+        json exhaust = {
+            {"name", "Exhaust"},
+            {"position", vec(0, -0.6f)},
+            {"sprite", withPicture(sprite(colour(1, 1, 1), 0.25f, 0.25f, 4), "exhaust")}};
+        if (row_.effect("larzesh")) exhaust["behaviours"] = json::array({{{"type", "larzesh"}}});
+        children.push_back(exhaust);
         float damping = 0;
         const std::string c = controller_;
         if (c == "swipe" || c == "shooter")
             behaviours.push_back({{"type", "swipe"},
                                   {"moveSpeed", 10},
                                   {"menus", true},
-                                  {"audio", "Player/Engine"}});
+                                  {"audio", "Player/Exhaust"}});
         else if (c == "DragFingerMove")
             behaviours.push_back({{"type", "DragFingerMove"}, {"moveSpeed", 10}, {"z", 4}});
         else if (c == "joy")

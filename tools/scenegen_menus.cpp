@@ -133,6 +133,12 @@ Json button(const std::string& name, double x, double y, double w, double h, con
     return o;
 }
 
+/// A button that goes one step back: Escape, the back key and a gamepad's B press it too.
+Json backButton(Json b) {
+    b["button"]["key"] = "escape";
+    return b;
+}
+
 // ---- the board: 105 level buttons on seven pages of 15, in three groups
 
 constexpr int kPerPage = 15;
@@ -280,8 +286,8 @@ Json boardGroup(size_t index, const BoardGroup& g, BoardPaths& paths) {
 
 Json levelsChapter(BoardPaths& paths) {
     Json levels = hidden(node("Levels", 0, 0));
-    addChild(levels, button("HomeButton", -360, 760, 300, 100, kGrey, "< HOME",
-                            {press(kChapters, "main_menu_asli", "chapter1s")}));
+    addChild(levels, backButton(button("HomeButton", -360, 760, 300, 100, kGrey, "< HOME",
+                                       {press(kChapters, "main_menu_asli", "chapter1s")})));
     addChild(levels, label("Header", 0, 880, "CHOOSE A ROAD", 48, 600, kGold));
     addChild(levels, button("RefillButton", 360, 760, 300, 100, kOrange, "REFILL",
                             {press(kRefill, "openclosesd", "open")}));
@@ -291,8 +297,8 @@ Json levelsChapter(BoardPaths& paths) {
                                 180, kBlue, groups[i].title,
                                 {press(kChapters, "menu_mainlevel", "level" + num(int(i) + 1))}));
     Json bar = hidden(node("GroupBar", 0, 640));
-    addChild(bar, button("BackButton", -360, 0, 300, 90, kGrey, "< GROUPS",
-                         {press(kChapters, "menu_mainlevel", "bazgashts")}));
+    addChild(bar, backButton(button("BackButton", -360, 0, 300, 90, kGrey, "< GROUPS",
+                                    {press(kChapters, "menu_mainlevel", "bazgashts")})));
     addChild(levels, std::move(bar));
     for (size_t i = 0; i < groups.size(); ++i)
         addChild(levels, boardGroup(i, groups[i], paths));
@@ -393,8 +399,8 @@ Json giftCard() {
                        {press(".", "refill_gift2", "open")});
     addBehaviour(info, "refill_gift2", {{"N", "../Info"}});
     addChild(card, std::move(info));
-    addChild(card, button("Close", 280, -310, 260, 90, kGrey, "CLOSE",
-                          {press(kGift, "reversecar", "play")}));
+    addChild(card, backButton(button("Close", 280, -310, 260, 90, kGrey, "CLOSE",
+                                     {press(kGift, "reversecar", "play")})));
     addChild(card, hidden(label("Info", 0, -380,
                                 "Score 400000 or more in one level, then open it here.", 26)));
     return card;
@@ -440,8 +446,8 @@ Json refillPanel() {
     addChild(p, label("Countdown", 0, 20, "45:00", 100, 600));
     addChild(p, label("Hint", 0, -110, "Keep this open until 00:00, then tap CLAIM on the level",
                       28, 1000));
-    addChild(p, button("CloseButton", 380, 140, 220, 90, kGrey, "CLOSE",
-                       {press(kRefill, "openclosesd", "close")}));
+    addChild(p, backButton(button("CloseButton", 380, 140, 220, 90, kGrey, "CLOSE",
+                                  {press(kRefill, "openclosesd", "close")})));
     return p;
 }
 
@@ -459,7 +465,8 @@ Json eraseConfirm() {
     addChild(c, button("Yes", -200, -130, 300, 110, kRed, "YES",
                        {press(kErase, "menutools", "menu2"), press(kErase, "menu", "play"),
                         press(kLinks, "web", "main_levelss")}));
-    addChild(c, button("No", 200, -130, 300, 110, kGrey, "NO", {press(kErase, "menu", "play")}));
+    addChild(c, backButton(button("No", 200, -130, 300, 110, kGrey, "NO",
+                                  {press(kErase, "menu", "play")})));
     return c;
 }
 
@@ -504,10 +511,10 @@ Json carScreen() {
                        {press(kCarScreen, "scaletime", "menuss")}));
     addChild(s, button("SpinButton", 340, -560, 300, 100, kGrey, "SPIN",
                        {press(kCarScreen, "scaletime", "Stopmenus")}));
-    addChild(s,
-             button("DoneButton", 0, -780, 480, 130, kGreen, "DONE",
+    addChild(s, backButton(button(
+                    "DoneButton", 0, -780, 480, 130, kGreen, "DONE",
                     {press(kGarage, "menuselectcar", "play"), press(kLinks, "web", "main_levelss")},
-                    56));
+                    56)));
     return s;
 }
 

@@ -148,5 +148,68 @@ TEST_F(AudioMixer, TheEventsOfARoundPlayTheirSounds) {
     EXPECT_EQ(audio_->startCount("star"), 2u); // two stars for 15000
 }
 
+// The engine hums while the level is played, holds still while the pause panel is up, comes
+// back on Resume (with no touch, as a keyboard player resumes), and is silent under the
+// result panels: in every chapter, whatever steers the car.
+TEST_F(AudioMixer, TheEngineFollowsPlayThroughPauseResumeAndTheResult) {
+    for (int n : {5, 20, 35, 50, 65, 80, 95}) {
+        SCOPED_TRACE("level" + std::to_string(n));
+        std::ifstream in(std::string(LANERUSH_SOURCE_DIR) + "/scenes/level" + std::to_string(n) +
+                         ".json");
+        load(json::parse(in));
+        auto frames = [&](int k) {
+            for (int i = 0; i < k; ++i)
+                frame();
+        };
+        frames(3);
+        SceneObject engine = obj("Player/Engine");
+        ASSERT_TRUE(engine);
+        EXPECT_TRUE(audio_->sounding(engine)) << "in play";
+        game().queueButtonPress(obj("HUD/PauseButton"));
+        frames(2);
+        ASSERT_EQ(game().time().timeScale, 0.0f);
+        EXPECT_FALSE(audio_->sounding(engine)) << "paused";
+        game().queueButtonPress(obj("HUD/PausePanel/Resume"));
+        frames(2);
+        ASSERT_EQ(game().time().timeScale, 1.0f);
+        EXPECT_TRUE(audio_->sounding(engine)) << "resumed";
+        // A crash: the game-over panel comes up and holds the game.
+        game().shared<UIManagerState>().sa = 0;
+        frames(3);
+        ASSERT_TRUE(obj("HUD/GameOver").activeInHierarchy());
+        EXPECT_FALSE(audio_->sounding(engine)) << "under the game-over panel";
+    }
+    // The win panel as well.
+    std::ifstream in(std::string(LANERUSH_SOURCE_DIR) + "/scenes/level12.json");
+    load(json::parse(in));
+    frame();
+    game().shared<UIManagerState>().score.set(15000);
+    game().shared<UIManagerState>().sa = 3;
+    for (int i = 0; i < 5; ++i)
+        frame();
+    ASSERT_TRUE(obj("HUD/Winner").activeInHierarchy());
+    EXPECT_FALSE(audio_->sounding(obj("Player/Engine"))) << "under the win panel";
+}
+
+// A sound that follows play resumes where it stopped rather than starting over, and one that
+// does not (the menu's music) plays on under a panel.
+TEST_F(AudioMixer, OnlySoundsThatFollowPlayHoldStillWithTheGame) {
+    json engine = soundObject("Engine", "engine", true);
+    engine["sound"]["followsPlay"] = true;
+    load({{"name", "sound"}, {"objects", {engine, soundObject("Music", "music", true)}}});
+    frame();
+    EXPECT_TRUE(audio_->sounding(obj("Engine")));
+    EXPECT_TRUE(audio_->sounding(obj("Music")));
+    game().setTimeScale(0);
+    frame();
+    EXPECT_FALSE(audio_->sounding(obj("Engine")));
+    EXPECT_TRUE(audio_->sounding(obj("Music")));
+    EXPECT_EQ(audio_->playingCount(), 1u);
+    game().setTimeScale(1);
+    frame();
+    EXPECT_TRUE(audio_->sounding(obj("Engine")));
+    EXPECT_EQ(audio_->startCount("engine"), 1u) << "resumed, not started again";
+}
+
 } // namespace
 } // namespace lr

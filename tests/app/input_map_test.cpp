@@ -2,6 +2,7 @@
 // pointer, axes, keys and button presses, in a headless game.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -464,6 +465,156 @@ TEST_F(ButtonTaps, EscapePressesOnlyTheReachableButtonsThatCarryIt) {
     send(padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_START));
     frame();
     EXPECT_EQ(pressed_, std::vector<std::string>{"Play"});
+}
+
+// ---- the menus by keyboard and gamepad, on the game's own scenes
+
+class MenuKeys : public test::GameFixture {
+  protected:
+    // The shipped scenes only: the test folder has a small main menu of its own.
+    MenuKeys() { sceneDirs_ = {std::string(LANERUSH_SOURCE_DIR) + "/scenes"}; }
+    void SetUp() override {
+        map_.emplace(game());
+        loadNamed("main_level");
+        map_->setView(view_, {540, 960});
+        frames(3);
+    }
+    vec2 at(vec2 screen) const { return view_.toOutput(screen); }
+    void send(const SDL_Event& e) { map_->handle(e); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            map_->apply();
+            run();
+        }
+    }
+    void tapKey(SDL_Keycode k) {
+        send(key(SDL_KEYDOWN, k));
+        send(key(SDL_KEYUP, k));
+        frames(2);
+    }
+    SceneObject focused() { return map_->focus().shown(); }
+    /// Arrow presses that bring the focus onto `target`, the longer way first; false when
+    /// twenty presses do not.
+    bool focusOnto(SceneObject target) {
+        for (int i = 0; i < 20; ++i) {
+            SceneObject f = focused();
+            if (!f) tapKey(SDLK_DOWN);
+            if (!f) continue;
+            if (f == target) return true;
+            vec2 way = vec2(target.position()) - vec2(f.position());
+            if (std::abs(way.x) > std::abs(way.y))
+                tapKey(way.x > 0 ? SDLK_RIGHT : SDLK_LEFT);
+            else
+                tapKey(way.y > 0 ? SDLK_UP : SDLK_DOWN);
+        }
+        return focused() == target;
+    }
+
+    ScreenView view_ = letterbox(kScreen, 540, 960);
+    std::optional<InputMapper> map_; // made once the game has its scene folders
+};
+
+TEST_F(MenuKeys, ArrowsMoveTheFocusToTheNearestButtonThatWayAndEnterPressesIt) {
+    EXPECT_FALSE(focused()) << "no focus before a key is used";
+    tapKey(SDLK_DOWN); // the first key shows the focus on the menu's main button
+    EXPECT_EQ(focused(), obj("Canvas/Home/PlayButton"));
+    const std::vector<std::pair<SDL_Keycode, const char*>> steps = {
+        {SDLK_DOWN, "Canvas/Home/CarsButton"}, {SDLK_DOWN, "Canvas/Home/GiftButton"},
+        {SDLK_UP, "Canvas/Home/CarsButton"},   {SDLK_UP, "Canvas/Home/PlayButton"},
+        {SDLK_UP, "Canvas/PauseButton"},    // the top-right corner is the nearest thing above
+        {SDLK_RIGHT, "Canvas/PauseButton"}, // nothing further that way: the focus stays
+        {SDLK_LEFT, "Canvas/Home/PlayButton"},
+    };
+    for (auto& [k, path] : steps) {
+        tapKey(k);
+        EXPECT_EQ(focused().path(), path) << SDL_GetKeyName(k);
+    }
+    tapKey(SDLK_DOWN);
+    ASSERT_EQ(focused(), obj("Canvas/Home/CarsButton"));
+    map_->takeTaps();
+    tapKey(SDLK_RETURN);
+    EXPECT_EQ(map_->takeTaps(), 1); // the click of a pressed button
+    EXPECT_TRUE(obj("Canvas/CarScreen").activeInHierarchy()) << "Enter opened the garage";
+    // The garage covers the home screen: the focus went into it.
+    ASSERT_TRUE(focused());
+    EXPECT_EQ(focused().path().rfind("Canvas/CarScreen/", 0), 0u) << focused().path();
+    // Escape goes back the way its DONE button does.
+    tapKey(SDLK_ESCAPE);
+    frames(2);
+    EXPECT_FALSE(obj("Canvas/CarScreen").activeInHierarchy());
+}
+
+TEST_F(MenuKeys, TheKeyboardAloneReachesALevel) {
+    tapKey(SDLK_DOWN);
+    ASSERT_EQ(focused(), obj("Canvas/Home/PlayButton"));
+    tapKey(SDLK_RETURN);
+    ASSERT_TRUE(obj("Canvas/Levels").activeInHierarchy());
+    ASSERT_TRUE(focusOnto(obj("Canvas/Levels/GroupButton1")));
+    tapKey(SDLK_RETURN);
+    // In the group, one back key goes back to the groups only, not on to the home screen.
+    ASSERT_TRUE(obj("Canvas/Levels/GroupBar").activeInHierarchy());
+    tapKey(SDLK_ESCAPE);
+    EXPECT_FALSE(obj("Canvas/Levels/GroupBar").activeInHierarchy());
+    EXPECT_TRUE(obj("Canvas/Levels").activeInHierarchy());
+    ASSERT_TRUE(focusOnto(obj("Canvas/Levels/GroupButton1")));
+    tapKey(SDLK_RETURN);
+    ASSERT_TRUE(focusOnto(obj("Canvas/Levels/Group1/Strip/Page1/Level1")));
+    tapKey(SDLK_RETURN);
+    frames(2);
+    EXPECT_EQ(game().sceneName(), "level1");
+}
+
+TEST_F(MenuKeys, AGamepadMovesPressesAndGoesBack) {
+    send(padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_DOWN));
+    send(padButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_DPAD_DOWN));
+    send(padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_DOWN));
+    send(padButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_DPAD_DOWN));
+    EXPECT_EQ(focused(), obj("Canvas/Home/CarsButton"));
+    send(padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A));
+    send(padButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A));
+    frames(2);
+    EXPECT_TRUE(obj("Canvas/CarScreen").activeInHierarchy());
+    send(padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_B));
+    send(padButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_B));
+    frames(3);
+    EXPECT_FALSE(obj("Canvas/CarScreen").activeInHierarchy());
+}
+
+TEST_F(MenuKeys, ATouchOrClickHidesTheFocusUntilTheNextKey) {
+    tapKey(SDLK_DOWN);
+    ASSERT_TRUE(focused());
+    send(mouseButton(SDL_MOUSEBUTTONDOWN, at({540, 100})));
+    send(mouseButton(SDL_MOUSEBUTTONUP, at({540, 100})));
+    frames(2);
+    EXPECT_FALSE(focused());
+    tapKey(SDLK_RETURN); // shows the focus again, and presses nothing yet
+    EXPECT_EQ(focused(), obj("Canvas/Home/PlayButton"));
+    EXPECT_FALSE(obj("Canvas/Levels").activeInHierarchy());
+    send(finger(SDL_FINGERDOWN, 3, {0.5f, 0.95f}));
+    send(finger(SDL_FINGERUP, 3, {0.5f, 0.95f}));
+    frames(2);
+    EXPECT_FALSE(focused());
+}
+
+// In a level the arrows steer and Enter does nothing; the pause panel takes the focus.
+TEST_F(MenuKeys, TheFocusStandsAsideWhileALevelIsPlayed) {
+    loadNamed("level50");
+    frames(3);
+    tapKey(SDLK_DOWN);
+    tapKey(SDLK_RETURN);
+    EXPECT_FALSE(focused());
+    EXPECT_EQ(game().time().timeScale, 1.0f);
+    tapKey(SDLK_ESCAPE);
+    ASSERT_TRUE(obj("HUD/PausePanel").activeInHierarchy());
+    tapKey(SDLK_DOWN);
+    EXPECT_EQ(focused(), obj("HUD/PausePanel/Resume"));
+    tapKey(SDLK_DOWN);
+    EXPECT_EQ(focused(), obj("HUD/PausePanel/Restart"));
+    tapKey(SDLK_UP);
+    tapKey(SDLK_RETURN);
+    EXPECT_FALSE(obj("HUD/PausePanel").activeInHierarchy());
+    EXPECT_EQ(game().time().timeScale, 1.0f);
+    EXPECT_FALSE(focused()) << "back in play";
 }
 
 } // namespace

@@ -305,6 +305,140 @@ TEST_F(Window, AQuitKeepsWhatTheGameStored) {
     EXPECT_EQ(stored["plain"]["music1on"], 1);
 }
 
+// A level in the window: the shipped level 5, its stores in memory.
+class WindowLevel : public Window {
+  protected:
+    void SetUp() override {
+        if (!haveDisplay()) GTEST_SKIP() << "SDL has no video driver";
+        PlayOptions o;
+        o.scene = "level5";
+        o.memoryPrefs = true;
+        o.audio = false;
+        o.echoWindowLog = false;
+        open(o);
+    }
+    SceneObject obj(const std::string& path) { return session_->game().find(path); }
+};
+
+// A window that loses the player brings the pause panel up before it stops, so the game never
+// goes on by itself and nobody comes back into traffic; it stays up when the focus returns.
+TEST_F(WindowLevel, ALostFocusOpensThePausePanel) {
+    ASSERT_TRUE(frames(30));
+    ASSERT_FALSE(obj("HUD/PausePanel").activeInHierarchy());
+    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    ASSERT_TRUE(frames(10));
+    EXPECT_TRUE(obj("HUD/PausePanel").activeInHierarchy());
+    EXPECT_EQ(session_->game().time().timeScale, 0.0f);
+    EXPECT_TRUE(session_->paused());
+    const uint64_t stopped = session_->gameFrames();
+    EXPECT_LE(stopped, 30u + 2u) << "at most a frame or two ran to bring the panel up";
+    ASSERT_TRUE(frames(10));
+    EXPECT_EQ(session_->gameFrames(), stopped);
+    windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    ASSERT_TRUE(frames(10));
+    EXPECT_FALSE(session_->paused());
+    EXPECT_TRUE(obj("HUD/PausePanel").activeInHierarchy()) << "the player resumes, not the game";
+    EXPECT_EQ(session_->game().time().timeScale, 0.0f);
+    // A second loss with the panel already up presses nothing (Escape would resume).
+    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    ASSERT_TRUE(frames(5));
+    EXPECT_TRUE(obj("HUD/PausePanel").activeInHierarchy());
+}
+
+// The cursor hides over the road once the mouse rests, shows when it moves, and shows while
+// a panel is up.
+TEST_F(WindowLevel, TheCursorHidesInPlayAndShowsOnAMoveOrAPanel) {
+    ASSERT_TRUE(frames(100));
+    EXPECT_FALSE(session_->cursorShown());
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.windowID = session_->windowId();
+    move.motion.x = 10;
+    move.motion.y = 10;
+    push(move);
+    ASSERT_TRUE(frames(2));
+    EXPECT_TRUE(session_->cursorShown());
+    ASSERT_TRUE(frames(100));
+    EXPECT_FALSE(session_->cursorShown());
+    key(SDL_KEYDOWN, SDLK_ESCAPE);
+    key(SDL_KEYUP, SDLK_ESCAPE);
+    ASSERT_TRUE(frames(3));
+    ASSERT_TRUE(obj("HUD/PausePanel").activeInHierarchy());
+    EXPECT_TRUE(session_->cursorShown());
+}
+
+TEST_F(Window, F11AndAltEnterSwitchFullScreenAndTheGameNeverSeesThem) {
+    ASSERT_TRUE(frames(2));
+    EXPECT_FALSE(session_->fullscreen());
+    key(SDL_KEYDOWN, SDLK_F11);
+    key(SDL_KEYUP, SDLK_F11);
+    ASSERT_TRUE(frames(2));
+    EXPECT_TRUE(session_->fullscreen());
+    SDL_Event enter{};
+    enter.type = SDL_KEYDOWN;
+    enter.key.windowID = session_->windowId();
+    enter.key.keysym.sym = SDLK_RETURN;
+    enter.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    enter.key.keysym.mod = KMOD_LALT;
+    push(enter);
+    ASSERT_TRUE(frames(1));
+    EXPECT_FALSE(session_->fullscreen());
+    EXPECT_FALSE(session_->game().input().keyHeld("return"));
+    EXPECT_FALSE(session_->game().input().keyHeld("f11"));
+}
+
+// The window's size and full-screen state come back in the next session; a size asked for
+// on the command line wins over the remembered one.
+TEST_F(Window, TheWindowSizeAndFullScreenAreRemembered) {
+    PlayOptions o = options();
+    o.windowSettingFile = (dir_ / "state" / "window.json").string();
+    o.width = 300;
+    o.height = 500;
+    open(o);
+    ASSERT_TRUE(frames(2));
+    SDL_Window* w = SDL_GetWindowFromID(session_->windowId());
+    int width = 0, height = 0;
+    SDL_GetWindowSize(w, &width, &height);
+    EXPECT_EQ(width, 300);
+    EXPECT_EQ(height, 500);
+    SDL_SetWindowSize(w, 360, 640);
+    ASSERT_TRUE(frames(2));
+    key(SDL_KEYDOWN, SDLK_F11);
+    ASSERT_TRUE(frames(2));
+    session_.reset();
+    auto stored = json::parse(std::ifstream(o.windowSettingFile));
+    EXPECT_EQ(stored["width"], 360);
+    EXPECT_EQ(stored["height"], 640);
+    EXPECT_EQ(stored["fullscreen"], true);
+
+    o.width = o.height = 0;
+    open(o);
+    ASSERT_TRUE(frames(2));
+    EXPECT_TRUE(session_->fullscreen());
+    key(SDL_KEYDOWN, SDLK_F11);
+    ASSERT_TRUE(frames(2));
+    SDL_GetWindowSize(SDL_GetWindowFromID(session_->windowId()), &width, &height);
+    EXPECT_EQ(width, 360);
+    EXPECT_EQ(height, 640);
+}
+
+// Without a size the window is the largest of the game's shape that the display holds, and
+// it lies inside the usable part of the display.
+TEST_F(Window, TheWindowFitsTheDisplay) {
+    SDL_Window* w = SDL_GetWindowFromID(session_->windowId());
+    SDL_Rect usable{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(w), &usable), 0);
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(w, &x, &y);
+    SDL_GetWindowSize(w, &width, &height);
+    EXPECT_GE(y, usable.y);
+    EXPECT_GE(x, usable.x);
+    EXPECT_LE(y + height, usable.y + usable.h);
+    EXPECT_LE(x + width, usable.x + usable.w);
+    EXPECT_NEAR(static_cast<double>(width) / height, 9.0 / 16, 0.01);
+}
+
 TEST(WindowStart, OpensAtTheFirstSceneOfTheBuild) {
     if (!haveDisplay()) GTEST_SKIP() << "SDL has no video driver";
     PlayOptions o;
