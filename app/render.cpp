@@ -677,7 +677,7 @@ void drawFocusRing(Game& game, SDL_Renderer* renderer, const ScreenView& view, S
     const vec2 centre = view.toOutput(canvasToScreen(vec2(button.position()), screen));
     // A bright ring a little outside the button, thick enough to see at a glance, with a dark
     // edge so it shows on light and dark pictures alike.
-    const float gap = 10 * perCanvas, thick = std::max(2.0f, 8 * perCanvas);
+    const float gap = 10 * perCanvas, thick = std::max(2.0f, 12 * perCanvas);
     const float w = size.x * perCanvas + 2 * gap, h = size.y * perCanvas + 2 * gap;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     auto frame = [&](float grow, float t, SDL_Color c) {

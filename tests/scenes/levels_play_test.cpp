@@ -57,6 +57,7 @@ TEST_P(LevelScene, CarriesItsOwnKeysPanelsAndCar) {
         EXPECT_EQ(s->clip, clip) << path;
     }
     EXPECT_TRUE(obj("Player/Engine").sound()->loop);
+    EXPECT_TRUE(obj("Player/Engine").sound()->followsPlay) << "silent under the panels";
     EXPECT_TRUE(obj("Player/Engine").activeInHierarchy());
 }
 
