@@ -82,6 +82,8 @@ class PlaySession {
     bool cursorShown() const;
     /// Whether the window is full screen now.
     bool fullscreen() const;
+    /// The gamepads open now (opened when plugged in, closed when pulled out).
+    size_t gamepadCount() const;
     /// The button the menus' keyboard focus is on while it shows; empty otherwise.
     SceneObject focusedButton();
 

@@ -486,6 +486,7 @@ vec2 PlaySession::windowPointOf(vec2 screenPoint) const {
     return impl_->windowView.toOutput(screenPoint);
 }
 bool PlaySession::cursorShown() const { return impl_->cursorVisible; }
+size_t PlaySession::gamepadCount() const { return impl_->pads.size(); }
 bool PlaySession::fullscreen() const { return impl_->isFullscreen; }
 SceneObject PlaySession::focusedButton() { return impl_->input->focus().shown(); }
 

@@ -439,6 +439,54 @@ TEST_F(Window, TheWindowFitsTheDisplay) {
     EXPECT_NEAR(static_cast<double>(width) / height, 9.0 / 16, 0.01);
 }
 
+// A pad plugged in while the window is open is opened; pulled out, it is closed and what it
+// held is let go.
+TEST_F(Window, AGamepadIsOpenedWhenPluggedInAndClosedWhenPulledOut) {
+    ASSERT_TRUE(frames(2));
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+    if (device < 0) GTEST_SKIP() << "no virtual gamepad: " << SDL_GetError();
+    ASSERT_TRUE(frames(3));
+    EXPECT_EQ(session_->gamepadCount(), 1u);
+    SDL_Event press{};
+    press.type = SDL_CONTROLLERBUTTONDOWN;
+    press.cbutton.button = SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
+    push(press);
+    ASSERT_TRUE(frames(2));
+    EXPECT_EQ(session_->game().input().axis("Horizontal"), 1.0f);
+    ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0) << SDL_GetError();
+    ASSERT_TRUE(frames(3));
+    EXPECT_EQ(session_->gamepadCount(), 0u);
+    EXPECT_EQ(session_->game().input().axis("Horizontal"), 0.0f);
+}
+
+// Layouts for pads SDL does not know come from the player's config folder (and the game's
+// data folder).
+TEST_F(Window, GamepadLayoutsAreReadFromTheConfigFolder) {
+    const fs::path config = dir_ / "config";
+    fs::create_directories(config / "lanerush");
+    std::ofstream(config / "lanerush" / "gamecontrollerdb.txt")
+        << "# a pad of our own\n"
+           "03000000adde0000efbe000000000000,Lanerush Test Pad,a:b0,b:b1,start:b7,"
+           "dpleft:h0.8,dpright:h0.2,leftx:a0,lefty:a1,platform:Linux,\n";
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::string keep = old ? old : "";
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    open(options());
+    if (old)
+        ::setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+    bool told = false;
+    for (auto& line : session_->windowLog().lines())
+        told = told || line.find("gamecontrollerdb.txt: 1 gamepad layouts") != std::string::npos;
+    EXPECT_TRUE(told);
+    SDL_JoystickGUID guid = SDL_JoystickGetGUIDFromString("03000000adde0000efbe000000000000");
+    char* mapping = SDL_GameControllerMappingForGUID(guid);
+    ASSERT_NE(mapping, nullptr);
+    EXPECT_NE(std::string(mapping).find("Lanerush Test Pad"), std::string::npos);
+    SDL_free(mapping);
+}
+
 TEST(WindowStart, OpensAtTheFirstSceneOfTheBuild) {
     if (!haveDisplay()) GTEST_SKIP() << "SDL has no video driver";
     PlayOptions o;
