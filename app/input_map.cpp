@@ -206,8 +206,25 @@ void InputMapper::updateAxes() {
         float keys = (positive ? 1.0f : 0.0f) - (negative ? 1.0f : 0.0f);
         return std::clamp(keys + stick, -1.0f, 1.0f);
     };
-    game_.input().setAxis("Horizontal", axis(left_ || padLeft_, right_ || padRight_, stickX_));
-    game_.input().setAxis("Vertical", axis(down_ || padDown_, up_ || padUp_, stickY_));
+    game_.input().setAxis("Horizontal", axis(left_ || padLeft_, right_ || padRight_,
+                                             stickX_ + heldAxis("Horizontal")));
+    game_.input().setAxis("Vertical",
+                          axis(down_ || padDown_, up_ || padUp_, stickY_ + heldAxis("Vertical")));
+}
+
+// Both on-screen controls held at once cancel, as both arrows do.
+float InputMapper::heldAxis(const std::string& axis) const {
+    float sum = 0;
+    for (const AxisHold& h : axisHolds_)
+        if (h.axis == axis) sum += h.value;
+    return sum;
+}
+
+void InputMapper::holdAxisOf(int id, SceneObject button) {
+    const Button* b = button.button();
+    if (!b || b->axis.empty()) return;
+    axisHolds_.push_back({id, b->axis, b->axisValue});
+    updateAxes();
 }
 
 // One key press is one step: of the reachable buttons that carry the key, only the topmost
@@ -258,9 +275,12 @@ void InputMapper::applyOne(const Pending& p) {
         downNow_.push_back(p.id);
         std::erase_if(presses_, [&](const Press& q) { return q.id == p.id; });
         std::erase(uiTouches_, p.id);
+        if (std::erase_if(axisHolds_, [&](const AxisHold& h) { return h.id == p.id; }))
+            updateAxes();
         if (SceneObject b = buttonAt(game_, p.at)) {
             uiTouches_.push_back(p.id);
             presses_.push_back({p.id, b});
+            holdAxisOf(p.id, b);
             return;
         }
         in.touchDown(p.id, p.at);
@@ -285,6 +305,8 @@ void InputMapper::applyOne(const Pending& p) {
             if (p.kind == Kind::Up) pressButtonAfterTap(p.id, p.at);
             std::erase_if(presses_, [&](const Press& q) { return q.id == p.id; });
             std::erase(uiTouches_, p.id);
+            if (std::erase_if(axisHolds_, [&](const AxisHold& h) { return h.id == p.id; }))
+                updateAxes();
             return;
         }
         if (p.kind == Kind::Up)
@@ -332,6 +354,7 @@ void InputMapper::releaseAll() {
     left_ = right_ = up_ = down_ = false;
     padLeft_ = padRight_ = padUp_ = padDown_ = false;
     stickX_ = stickY_ = 0;
+    axisHolds_.clear();
     updateAxes();
     if (mouseHeld_) queue(Kind::Cancel, 0, {0, 0});
     for (auto& f : fingers_)

@@ -3,9 +3,11 @@
 // primary pointer, fingers as touches 1, 2, ..., the arrows, a gamepad's d-pad and left stick
 // as the "Horizontal" and "Vertical" axes, keys by lower-case name, and clicks and taps on UI
 // buttons. A touch that begins on a UI control belongs to that control: the game never sees
-// it as a touch or the pointer, so a tap on a button never steers. Letters are only keys (the
-// D key is the level-skip key, never "right"). Outside play the arrows, the d-pad, Enter and A
-// also move and press the menus' focus (app/menu_focus.h); Escape and B go back.
+// it as a touch or the pointer, so a tap on a button never steers. A touch that begins on a
+// button with an axis (the on-screen left and right controls) holds that axis, beside the
+// arrows and the gamepad, until it lifts. Letters are only keys (the D key is the level-skip
+// key, never "right"). Outside play the arrows, the d-pad, Enter and A also move and press the
+// menus' focus (app/menu_focus.h); Escape and B go back.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -64,6 +66,11 @@ class InputMapper {
         int id;
         SceneObject button; ///< the button under the touch when it went down
     };
+    struct AxisHold {
+        int id; ///< the touch that holds it
+        std::string axis;
+        float value;
+    };
     vec2 fromWindow(float x, float y) const { return view_.toScreen({x, y}); }
     void queue(Kind kind, int id, vec2 at) { pending_.push_back({kind, id, at}); }
     void handleKey(const SDL_Event& e, bool down);
@@ -73,6 +80,8 @@ class InputMapper {
     void moveFocus(MenuFocus::Direction d);
     void pressFocus();
     void updateAxes();
+    float heldAxis(const std::string& axis) const;
+    void holdAxisOf(int id, SceneObject button);
     int fingerId(int64_t sdlId, bool make);
     bool blockedThisFrame(const Pending& p) const;
     void applyOne(const Pending& p);
@@ -89,7 +98,8 @@ class InputMapper {
     std::vector<Finger> fingers_;
     std::vector<Press> presses_;
     int taps_ = 0;
-    std::vector<int> uiTouches_; ///< touches that began on a UI control
+    std::vector<int> uiTouches_;      ///< touches that began on a UI control
+    std::vector<AxisHold> axisHolds_; ///< touches that began on a button with an axis
     std::vector<std::string> keysHeld_;
     bool left_ = false, right_ = false, up_ = false, down_ = false;             // arrows
     bool padLeft_ = false, padRight_ = false, padUp_ = false, padDown_ = false; // d-pad

@@ -444,6 +444,7 @@ uint32_t Game::cloneTree(uint32_t src, uint32_t parent,
     d.label = s.label;
     d.image = s.image;
     d.button = s.button;
+    d.follow = s.follow;
     d.camera = s.camera;
     if (d.camera) camerasChanged();
     d.sound = s.sound;
@@ -497,6 +498,13 @@ void Game::remapRefs(uint32_t root, const std::vector<std::pair<uint32_t, uint32
                         break;
                     }
             }
+        if (d.follow)
+            for (auto& [f2, t2] : map)
+                if (d.follow->resolvedIndex == f2) {
+                    d.follow->resolvedIndex = t2;
+                    d.follow->resolvedGen = pool_[t2]->gen;
+                    break;
+                }
     }
     (void)root;
 }
@@ -892,7 +900,9 @@ void Game::frame(double dt) {
     forEachLive(lateTicking_, [](Behaviour& b) {
         if (b.begun_) b.lateTick();
     });
-    // 7. End of frame: removals, then a requested scene load.
+    // 7. End of frame: tied positions follow their targets, removals, then a requested scene
+    //    load.
+    placeFollowers();
     endOfFrame();
     input_.endFrame();
     // The store's pending changes (a pumped store) and held log lines, on the game's own
@@ -900,6 +910,19 @@ void Game::frame(double dt) {
     prefs_->pump(time_.unscaledClock);
     // 8. Drawing.
     if (afterFrame) afterFrame(*this);
+}
+
+void Game::placeFollowers() {
+    for (uint32_t i = 0; i < pool_.size(); ++i) {
+        ObjectData& d = *pool_[i];
+        if (!d.alive || d.isTemplate || !d.follow) continue;
+        SceneObject target(this, d.follow->resolvedIndex, d.follow->resolvedGen);
+        if (!target.valid()) continue;
+        const vec3 t = target.position();
+        SceneObject self = handle(i);
+        const vec2 at = d.follow->offset + d.follow->factor * vec2(t);
+        self.setPosition({at.x, at.y, self.position().z});
+    }
 }
 
 void Game::takeOutOfPhysics(uint32_t index) {

@@ -202,6 +202,7 @@ class Game {
     void runScheduled();
     void runDelayedRemovals();
     void endOfFrame();
+    void placeFollowers();
     void registerBehaviour(Behaviour* b);
     uint32_t cloneTree(uint32_t src, uint32_t parent,
                        std::vector<std::pair<uint32_t, uint32_t>>& map);

@@ -57,6 +57,22 @@ struct Button {
     /// A key (by the input's key name, "escape") that presses the button as a tap would,
     /// while the button is reachable: active and not covered by another UI element.
     std::string key;
+    /// An input axis ("Horizontal", "Vertical") that a touch begun on the button holds at
+    /// `axisValue` until that touch lifts, as a held arrow key would; empty for none.
+    std::string axis;
+    float axisValue = 0;
+};
+
+/// A drawn position tied to another object's: at the end of every frame the object's world x and
+/// y become `offset` + `factor` × the target's world x and y (z is kept). A factor of -1 mirrors
+/// the target's motion: an on-screen stick whose rule places its knob mirrored is shown by a
+/// look that leans the way the finger does.
+struct Follow {
+    std::string targetPath;
+    vec2 factor{1, 1};
+    vec2 offset{0, 0};
+    uint32_t resolvedIndex = UINT32_MAX; // the target, resolved at load and on copy
+    uint32_t resolvedGen = 0;
 };
 
 /// Orthographic camera. `size` is half the view height in world units.
@@ -222,6 +238,7 @@ struct ObjectData {
     std::optional<Label> label;
     std::optional<Image> image;
     std::optional<Button> button;
+    std::optional<Follow> follow;
     std::optional<Camera> camera;
     std::optional<Sound> sound;
     std::optional<BodyDesc> body;

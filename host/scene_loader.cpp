@@ -94,6 +94,7 @@ constexpr Range kGravityScale{-1000, 1000};
 constexpr Range kDamping{0, 1000};
 constexpr Range kMass{0.001, 1e6};
 constexpr Range kFixedStep{0.001, 1};
+constexpr Range kAxisValue{-1, 1}; // an input axis reads from -1 to 1
 
 bool inRange(const json& v, Range r) {
     if (!v.is_number()) return false;
@@ -126,7 +127,7 @@ std::string numberText(Range r) {
 const std::set<std::string> kObjectKeys = {
     "name",   "tag",   "active",     "ui",       "position", "rotation", "scale",
     "sprite", "label", "image",      "button",   "camera",   "sound",    "body",
-    "box",    "boxes", "behaviours", "children", "comment"};
+    "box",    "boxes", "behaviours", "children", "comment",  "follow"};
 
 } // namespace
 
@@ -510,11 +511,26 @@ void SceneLoader::checkComponents(const json& o, const std::string& path, Ctx& c
             for (auto& b : o["boxes"])
                 checkBox(b);
     }
+    if (o.contains("follow") && checkKeys("follow", o["follow"], {"target", "factor", "offset"})) {
+        const json& c = o["follow"];
+        arr("follow", c, "factor", 2, 2, kScale);
+        arr("follow", c, "offset", 2, 2, kWorld);
+        if (!c.contains("target") || !c["target"].is_string()) {
+            error(path, "follow.target must be a text");
+        } else {
+            auto abs = absolutePath(c["target"].get<std::string>(), path);
+            if (!abs || !ctx.paths.count(*abs))
+                error(path, "follow: no object " + quotedText(c["target"].get<std::string>()));
+        }
+    }
     if (o.contains("button") &&
-        checkKeys("button", o["button"], {"onPress", "interactable", "key"})) {
+        checkKeys("button", o["button"], {"onPress", "interactable", "key", "axis", "axisValue"})) {
         const json& c = o["button"];
         boolean("button", c, "interactable");
         str("button", c, "key");
+        if (c.contains("axis") && c["axis"] != "Horizontal" && c["axis"] != "Vertical")
+            error(path, "button.axis must be \"Horizontal\" or \"Vertical\"");
+        num("button", c, "axisValue", kAxisValue);
         if (c.contains("onPress")) {
             if (!c["onPress"].is_array()) {
                 error(path, "button.onPress must be a list");
@@ -748,11 +764,21 @@ void applyComponents(SceneObject so, const json& o) {
     if (o.contains("boxes"))
         for (auto& b : o["boxes"])
             d.boxes.push_back(readBox(b));
+    if (o.contains("follow")) {
+        Follow f;
+        const json& c = o["follow"];
+        f.targetPath = c["target"];
+        if (c.contains("factor")) f.factor = {c["factor"][0], c["factor"][1]};
+        if (c.contains("offset")) f.offset = {c["offset"][0], c["offset"][1]};
+        d.follow = f;
+    }
     if (o.contains("button")) {
         Button bt;
         const json& c = o["button"];
         if (c.contains("interactable")) bt.interactable = c["interactable"];
         if (c.contains("key")) bt.key = c["key"];
+        if (c.contains("axis")) bt.axis = c["axis"];
+        if (c.contains("axisValue")) bt.axisValue = c["axisValue"];
         if (c.contains("onPress"))
             for (auto& p : c["onPress"])
                 bt.bindings.push_back({p["target"], p["behaviour"], p["op"]});
@@ -884,6 +910,12 @@ void SceneLoader::instantiate(const ParsedScene& scene) {
                 bind.resolvedIndex = target ? target.index() : UINT32_MAX;
                 bind.resolvedGen = target ? target.generation() : 0;
             }
+        if (d.follow) {
+            auto abs = absolutePath(d.follow->targetPath, p.path);
+            SceneObject target = abs ? game_.find(*abs) : SceneObject();
+            d.follow->resolvedIndex = target ? target.index() : UINT32_MAX;
+            d.follow->resolvedGen = target ? target.generation() : 0;
+        }
     }
     for (auto& p : pending) {
         ObjectData& d = *p.obj.data();

@@ -74,6 +74,10 @@ class InputMapping : public test::GameFixture {
                     game().input().pointerUp()};
         run();
     }
+    void frame(int n) {
+        for (int i = 0; i < n; ++i)
+            frame();
+    }
     Input& in() { return game().input(); }
 
     InputMapper map_{game()};
@@ -615,6 +619,199 @@ TEST_F(MenuKeys, TheFocusStandsAsideWhileALevelIsPlayed) {
     EXPECT_FALSE(obj("HUD/PausePanel").activeInHierarchy());
     EXPECT_EQ(game().time().timeScale, 1.0f);
     EXPECT_FALSE(focused()) << "back in play";
+}
+
+// ---------------------------------------------------------------- on-screen axis controls
+
+class AxisControls : public InputMapping {
+  protected:
+    void SetUp() override {
+        auto control = [](const std::string& name, vec2 at, float value) {
+            return button(
+                name, at,
+                {{"button",
+                  {{"onPress", json::array()}, {"axis", "Horizontal"}, {"axisValue", value}}}});
+        };
+        json canvas = {{"name", "Canvas"},
+                       {"ui", true},
+                       {"children",
+                        {control("Left", {-300, -700}, -1), control("Right", {300, -700}, 1),
+                         control("Up", {0, 600}, 0.5f)}}};
+        canvas["children"][2]["button"]["axis"] = "Vertical";
+        load({{"name", "axis-controls"}, {"objects", {canvas}}});
+        window({540, 960});
+    }
+    vec2 share(vec2 canvas) const { return at(canvasToScreen(canvas, kScreen)) / vec2(540, 960); }
+    float horizontal() { return in().axis("Horizontal"); }
+};
+
+// While a finger stays down on a control its axis is held; it lets go when that finger lifts,
+// wherever the finger has slid to.
+TEST_F(AxisControls, AHeldControlHoldsItsAxisUntilItsTouchLifts) {
+    send(finger(SDL_FINGERDOWN, 1, share({-300, -700})));
+    frame();
+    EXPECT_EQ(horizontal(), -1);
+    frame(30);
+    EXPECT_EQ(horizontal(), -1);
+    send(finger(SDL_FINGERMOTION, 1, share({0, 0})));
+    frame();
+    EXPECT_EQ(horizontal(), -1) << "sliding off does not let go";
+    send(finger(SDL_FINGERUP, 1, share({0, 0})));
+    frame();
+    EXPECT_EQ(horizontal(), 0);
+
+    send(mouseButton(SDL_MOUSEBUTTONDOWN, at(canvasToScreen({300, -700}, kScreen))));
+    frame();
+    EXPECT_EQ(horizontal(), 1);
+    EXPECT_EQ(in().axis("Vertical"), 0);
+    send(mouseButton(SDL_MOUSEBUTTONUP, at(canvasToScreen({300, -700}, kScreen))));
+    frame();
+    EXPECT_EQ(horizontal(), 0);
+}
+
+struct HeldAxisCase {
+    const char* what;
+    std::vector<vec2> fingers; // canvas points held down
+    std::vector<SDL_Keycode> keys;
+    float horizontal, vertical;
+};
+TEST_F(AxisControls, ControlsAddToTheArrowsAndToEachOther) {
+    const std::vector<HeldAxisCase> cases = {
+        {"both controls cancel", {{-300, -700}, {300, -700}}, {}, 0, 0},
+        {"a control and the same arrow", {{300, -700}}, {SDLK_RIGHT}, 1, 0},
+        {"a control against the other arrow", {{300, -700}}, {SDLK_LEFT}, 0, 0},
+        {"a control of the other axis", {{0, 600}}, {}, 0, 0.5f},
+        {"the road holds nothing", {{0, 0}}, {}, 0, 0},
+    };
+    for (const HeldAxisCase& c : cases) {
+        for (size_t i = 0; i < c.fingers.size(); ++i)
+            send(finger(SDL_FINGERDOWN, SDL_FingerID(10 + i), share(c.fingers[i])));
+        for (SDL_Keycode k : c.keys)
+            send(key(SDL_KEYDOWN, k));
+        frame();
+        EXPECT_EQ(horizontal(), c.horizontal) << c.what;
+        EXPECT_EQ(in().axis("Vertical"), c.vertical) << c.what;
+        for (size_t i = 0; i < c.fingers.size(); ++i)
+            send(finger(SDL_FINGERUP, SDL_FingerID(10 + i), share(c.fingers[i])));
+        for (SDL_Keycode k : c.keys)
+            send(key(SDL_KEYUP, k));
+        frame();
+        EXPECT_EQ(horizontal(), 0) << c.what;
+        EXPECT_EQ(in().axis("Vertical"), 0) << c.what;
+    }
+}
+
+// A touch on a control is the control's: the game sees no touch and no pointer from it.
+TEST_F(AxisControls, ATouchOnAControlNeverSteersOtherwise) {
+    send(finger(SDL_FINGERDOWN, 1, share({-300, -700})));
+    frame();
+    EXPECT_TRUE(seen_.empty());
+    EXPECT_FALSE(pointer_.down || pointer_.held);
+    send(finger(SDL_FINGERMOTION, 1, share({200, 100})));
+    frame();
+    EXPECT_TRUE(seen_.empty());
+    EXPECT_FALSE(pointer_.held);
+    send(finger(SDL_FINGERUP, 1, share({200, 100})));
+    frame();
+    EXPECT_TRUE(seen_.empty());
+    EXPECT_FALSE(pointer_.up);
+    EXPECT_EQ(map_.takeTaps(), 0);
+}
+
+// A quick tap still holds the axis for one whole frame, and a lost focus lets go at once.
+TEST_F(AxisControls, ATapHoldsForAFrameAndALostFocusLetsGo) {
+    send(finger(SDL_FINGERDOWN, 1, share({300, -700})));
+    send(finger(SDL_FINGERUP, 1, share({300, -700})));
+    frame();
+    EXPECT_EQ(horizontal(), 1);
+    frame();
+    EXPECT_EQ(horizontal(), 0);
+
+    send(finger(SDL_FINGERDOWN, 2, share({-300, -700})));
+    frame();
+    EXPECT_EQ(horizontal(), -1);
+    map_.releaseAll();
+    EXPECT_EQ(horizontal(), 0);
+    frame();
+    EXPECT_EQ(horizontal(), 0);
+}
+
+// ---------------------------------------------------------------- shipped levels
+
+class ShippedControls : public InputMapping {
+  protected:
+    void SetUp() override { window({540, 960}); }
+    void level(int n) {
+        loadNamed(test::numbered("level", n));
+        frame();
+    }
+    vec2 windowAtWorld(float x, float y) { return at(screenOf({x, y, 0})); }
+    float carX() { return obj("Player").position().x; }
+    /// Nothing comes down the road: the steering alone is watched.
+    void clearRoad() {
+        for (uint32_t i = 0; i < game().poolSize(); ++i) {
+            const ObjectData& d = game().dataAt(i);
+            if (!d.alive || d.isTemplate || d.parent != UINT32_MAX) continue;
+            for (const char* stem : {"Traffic", "Rail", "Patrol", "Cones", "Bullet", "Fires",
+                                     "Bumps", "Gems", "Stars"})
+                if (d.name.rfind(stem, 0) == 0) game().handle(i).setActive(false);
+        }
+    }
+};
+
+// The arrow controls of an axis level move the car the way they point, and only while held.
+TEST_F(ShippedControls, TheArrowControlsOfAnAxisLevelSteerTheCar) {
+    level(50);
+    for (const char* name : {"HUD/SteerLeft", "HUD/SteerRight"}) {
+        ASSERT_TRUE(obj(name)) << name;
+        ASSERT_EQ(obj(name).button()->axis, "Horizontal") << name;
+    }
+    const vec2 left = at(canvasToScreen(vec2(obj("HUD/SteerLeft").position()), kScreen));
+    const vec2 right = at(canvasToScreen(vec2(obj("HUD/SteerRight").position()), kScreen));
+    const float start = carX();
+    send(mouseButton(SDL_MOUSEBUTTONDOWN, left));
+    frame(20);
+    EXPECT_LT(carX(), start - 1);
+    EXPECT_TRUE(seen_.empty());
+    send(mouseButton(SDL_MOUSEBUTTONUP, left));
+    frame();
+    const float stopped = carX();
+    frame(10);
+    EXPECT_FLOAT_EQ(carX(), stopped) << "the car stops when the control lifts";
+    send(mouseButton(SDL_MOUSEBUTTONDOWN, right));
+    frame(40);
+    EXPECT_GT(carX(), stopped + 2);
+    send(mouseButton(SDL_MOUSEBUTTONUP, right));
+    frame();
+}
+
+// A drag on the road of a joystick level toward a side takes the car to that side, and the
+// knob that shows leans that way inside the ring at the bottom; the car stays on the road.
+TEST_F(ShippedControls, ADragOnAJoystickLevelMovesTheCarTheWayTheFingerGoes) {
+    for (int n : {35, 93}) {
+        level(n);
+        if (!obj("JoystickRing")) continue; // a rail level that steers otherwise
+        clearRoad();
+        const vec3 ring = obj("JoystickRing").position();
+        for (float side : {1.f, -1.f}) {
+            const float start = carX();
+            send(mouseButton(SDL_MOUSEBUTTONDOWN, windowAtWorld(ring.x, ring.y)));
+            frame();
+            send(mouseMotion(windowAtWorld(ring.x + side * 1.2f, ring.y)));
+            frame(12);
+            EXPECT_GT(side * (carX() - start), 0.5f) << "level " << n << " side " << side;
+            const vec3 knob = obj("JoystickKnob").position();
+            EXPECT_NEAR(knob.x, ring.x + side * 0.5f, 1e-4) << "level " << n;
+            EXPECT_NEAR(knob.y, ring.y, 1e-4) << "level " << n;
+            frame(120); // held against the side for two seconds
+            // Held at the road's edge, as the finger steering holds it (±2.48).
+            EXPECT_GT(std::abs(carX()), 2.3f) << "level " << n << " side " << side;
+            EXPECT_LE(std::abs(carX()), 2.48f) << "level " << n << " side " << side;
+            send(mouseButton(SDL_MOUSEBUTTONUP, windowAtWorld(ring.x + side * 1.2f, ring.y)));
+            frame(2);
+            EXPECT_NEAR(obj("JoystickKnob").position().x, ring.x, 1e-4) << "back at rest";
+        }
+    }
 }
 
 } // namespace

@@ -92,6 +92,24 @@ TEST_F(LoaderTest, EveryKindOfBadDataIsNamedWithFileObjectAndField) {
                       {{"onPress",
                         json::array({{{"target", "X"}, {"behaviour", "Probe"}, {"op", "go"}}})}}}}),
          {"\"B\"", "no object \"X\""}},
+        {"button holding no axis the input has",
+         withObject(
+             {{"name", "B"}, {"button", {{"onPress", json::array()}, {"axis", "Sideways"}}}}),
+         {"\"B\"", "button.axis"}},
+        {"button axis value past full",
+         withObject(
+             {{"name", "B"},
+              {"button", {{"onPress", json::array()}, {"axis", "Horizontal"}, {"axisValue", -2}}}}),
+         {"\"B\"", "button.axisValue", "from -1 to 1"}},
+        {"follow to nowhere",
+         withObject({{"name", "Knob"}, {"follow", {{"target", "Pin"}}}}),
+         {"\"Knob\"", "follow: no object \"Pin\""}},
+        {"follow without a target",
+         withObject({{"name", "Knob"}, {"follow", {{"factor", {-1, 0}}}}}),
+         {"\"Knob\"", "follow.target"}},
+        {"follow factor of one number",
+         withObject({{"name", "Knob"}, {"follow", {{"target", "."}, {"factor", {-1}}}}}),
+         {"\"Knob\"", "follow.factor"}},
         {"missing name", json{{"objects", json::array()}}, {"bad.json", "\"name\""}},
         {"template list entry to nowhere",
          withObject({{"name", "S"},
@@ -154,6 +172,42 @@ TEST_F(LoaderTest, ReferencesResolveByPathRelativePathAndTemplate) {
     EXPECT_EQ(ref("winner"), obj("Canvas/Over"));
     EXPECT_EQ(ref("star1"), obj("Canvas/Hud"));
     EXPECT_EQ(ref("star2"), obj("Canvas"));
+}
+
+// A tied position follows its target at the end of every frame, copies of a template follow
+// their own copy of the target, and a removed target leaves the follower where it was.
+TEST_F(LoaderTest, AFollowerTakesItsTargetsPositionScaledAndOffsetEveryFrame) {
+    auto pair = [](const std::string& name) {
+        return json{
+            {"name", name},
+            {"children",
+             json::array(
+                 {{{"name", "Pin"}, {"position", {1, 2}}},
+                  {{"name", "Knob"},
+                   {"position", {0, 0, 3}},
+                   {"follow",
+                    {{"target", "../Pin"}, {"factor", {-1, 0}}, {"offset", {0.5, -4}}}}}})}};
+    };
+    json scene = {{"name", "follow"},
+                  {"objects", json::array({pair("Stick")})},
+                  {"templates", {{"Spare", pair("Spare")}}}};
+    load(scene);
+    run();
+    EXPECT_EQ(obj("Stick/Knob").position(), vec3(-0.5f, -4, 3)) << "z is kept";
+    obj("Stick/Pin").setPosition({-2, 7, 0});
+    run();
+    EXPECT_EQ(obj("Stick/Knob").position(), vec3(2.5f, -4, 3));
+
+    SceneObject copy = game().spawn(obj("@Spare"), {10, 0, 0}, quat(1, 0, 0, 0), {});
+    ASSERT_TRUE(copy);
+    copy.child(0).setPosition({3, 3, 0});
+    run();
+    EXPECT_EQ(copy.child(1).position(), vec3(-2.5f, -4, 3)) << "the copy follows its own pin";
+    EXPECT_EQ(obj("Stick/Knob").position(), vec3(2.5f, -4, 3));
+
+    game().remove(obj("Stick/Pin"));
+    run(2);
+    EXPECT_EQ(obj("Stick/Knob").position(), vec3(2.5f, -4, 3));
 }
 
 } // namespace
