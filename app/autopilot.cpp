@@ -516,8 +516,10 @@ class Autopilot {
             break;
         }
         case Steering::Joystick: {
-            // The car moves away from the pointer's side of the base point.
-            const float d = std::clamp(-(target - p.x) * kStickGain, -0.5f, 0.5f);
+            // The car moves along -d in its own axes: away from the pointer's side of the base
+            // point, or toward it when the car is turned half round.
+            const float along = (car_.rotation() * vec3(-1, 0, 0)).x < 0 ? -1.f : 1.f;
+            const float d = std::clamp(along * (target - p.x) * kStickGain, -0.5f, 0.5f);
             const vec3 s = game_.worldToScreen({pointA_.x + d, p.y, 0});
             if (!pointer_) {
                 in.pointerPress({s.x, s.y});

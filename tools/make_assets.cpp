@@ -629,6 +629,34 @@ Picture drawJoystickKnob() {
     return p;
 }
 
+/// The hearts of the HUD: a count of what fire, oil and a score below 0 take.
+Picture drawHeart() {
+    Picture p(128, 128);
+    // Two round lobes over a point, `r` the lobes' radius.
+    auto heart = [](float r) {
+        Inside left = ellipse(64 - r * 0.73f, 48, r, r), right = ellipse(64 + r * 0.73f, 48, r, r);
+        Inside tip = polygon({{64 - r * 1.68f, 56}, {64 + r * 1.68f, 56}, {64, 56 + r * 1.9f}});
+        return Inside([=](float x, float y) { return left(x, y) || right(x, y) || tip(x, y); });
+    };
+    p.fill(rgb(120, 10, 30), heart(30));
+    p.fill(rgb(230, 40, 70), heart(25));
+    p.fill(rgb(255, 150, 170), ellipse(40, 40, 9, 7));
+    return p;
+}
+
+/// An on-screen arrow control pointing left (turned for the right one): a round pad with a
+/// bold arrow.
+Picture drawSteerArrow() {
+    Picture p(192, 192);
+    p.fill(rgb(0, 0, 0, 0.35f), ellipse(99, 100, 90, 90));
+    p.fill(rgb(240, 240, 250, 0.9f), ellipse(96, 96, 90, 90));
+    p.fill(rgb(40, 70, 150), ellipse(96, 96, 80, 80));
+    p.fill(
+        rgb(250, 250, 255),
+        polygon({{40, 96}, {100, 40}, {100, 72}, {150, 72}, {150, 120}, {100, 120}, {100, 152}}));
+    return p;
+}
+
 Picture drawSoundIcon(bool on) {
     Picture p(128, 128);
     Rgba white = rgb(245, 245, 245);
@@ -808,6 +836,8 @@ bool makePictures(const fs::path& dir, const fs::path& titleFont) {
     all.emplace_back("explosion", drawExplosion());
     all.emplace_back("joystick_ring", drawJoystickRing());
     all.emplace_back("joystick_knob", drawJoystickKnob());
+    all.emplace_back("heart", drawHeart());
+    all.emplace_back("steer_arrow", drawSteerArrow());
     all.emplace_back("sound_on", drawSoundIcon(true));
     all.emplace_back("sound_off", drawSoundIcon(false));
     all.emplace_back("logo", drawLogo(titleFont));

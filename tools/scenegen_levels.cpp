@@ -218,11 +218,15 @@ class LevelBuilder {
         float x;
     };
     static constexpr float kHudCaptionY = 915, kHudValueY = 855;
-    static constexpr std::array<HudColumn, 4> kHudColumns{{{"Lives", "LIVES", -420},
+    static constexpr std::array<HudColumn, 4> kHudColumns{{{"Lives", "HEARTS", -420},
                                                            {"Score", "SCORE", -175},
                                                            {"Best", "BEST", 60},
                                                            {"Distance", "DISTANCE", 265}}};
     static constexpr float kPauseX = 455, kPauseY = 870, kPauseSize = 140;
+    // The rules line sits under the HUD row; the controls hint on the bottom edge, under the
+    // on-screen controls that thumbs use.
+    static constexpr float kRulesY = 772, kHintY = -930;
+    static constexpr float kSteerX = 390, kSteerY = -745, kSteerSize = 230;
 
     static json hudLabel(const std::string& text, float x, float y, float size, float w) {
         json l = label(text, x, y, size);
@@ -231,8 +235,8 @@ class LevelBuilder {
     }
     static void addHudRow(json& children) {
         children.push_back(named(
-            "TopBar", {{"position", vec(0, 885)},
-                       {"image", {{"colour", colour(0, 0, 0, 0.35f)}, {"size", vec(1080, 150)}}}}));
+            "TopBar", {{"position", vec(0, 862)},
+                       {"image", {{"colour", colour(0, 0, 0, 0.35f)}, {"size", vec(1080, 196)}}}}));
         for (const HudColumn& c : kHudColumns) {
             children.push_back(named(std::string(c.name) + "Caption",
                                      hudLabel(c.caption, c.x, kHudCaptionY, 28, 220)));
@@ -242,10 +246,11 @@ class LevelBuilder {
             children.push_back(named(
                 c.name, hudLabel("", c.x, kHudValueY, distance ? 32 : 48, distance ? 240 : 220)));
         }
-        // The lives are a count beside a small car: one car for every crash you can afford.
+        // The lives are hearts, not cars: a crash ends the round whatever the count, and the
+        // rules line under the row says what takes a heart.
         children.push_back({{"name", "LivesIcon"},
                             {"position", vec(-510, kHudValueY)},
-                            {"image", {{"picture", "car1"}, {"size", vec(34, 56)}}}});
+                            {"image", {{"picture", "heart"}, {"size", vec(48, 48)}}}});
     }
 
     void addHud() {
@@ -261,7 +266,9 @@ class LevelBuilder {
             children.push_back(go);
         }
         if (controller_ == "shooter") addFireButton(children);
-        children.push_back(named("Hint", hudLabel(controlsHint(), 0, -900, 32, 1000)));
+        children.push_back(named("Rules", hudLabel(rulesLine(), 0, kRulesY, 28, 1040)));
+        if (controller_ == "joy") addSteerButtons(children);
+        children.push_back(named("Hint", hudLabel(controlsHint(), 0, kHintY, 32, 1000)));
         children.push_back(soundState());
         addPause(children);
         const bool last = row_.level() >= 105;
@@ -307,14 +314,45 @@ class LevelBuilder {
                                                          {"nextlevel", nextLevelName()}}})}});
     }
 
+    /// What ends the round and what takes a heart in this level, as the line under the HUD row
+    /// says it: the hearts are a count, never tries.
+    std::string rulesLine() const {
+        std::string costs;
+        auto add = [&](const char* what) {
+            costs += costs.empty() ? what : std::string(", ") + what;
+        };
+        if (row_.has("fire") && row_.raw("fire").value("tag", std::string()) == "leadernumber")
+            add("fire");
+        if (row_.flag("sidezones")) add("oil");
+        add("points below 0");
+        return "A crash ends the run - a heart goes on " + costs;
+    }
+
+    /// The on-screen left and right controls of the axis car: each holds "Horizontal" while a
+    /// thumb stays on it, as an arrow key does, and never steers otherwise.
+    static void addSteerButtons(json& children) {
+        for (int side : {-1, 1}) {
+            json b = {
+                {"position", vec(kSteerX * float(side), kSteerY)},
+                {"rotation", side < 0 ? 0 : 180},
+                {"image",
+                 {{"colour", colour(1, 1, 1, 0.85f)},
+                  {"size", vec(kSteerSize, kSteerSize)},
+                  {"picture", "steer_arrow"}}},
+                {"button",
+                 {{"onPress", json::array()}, {"axis", "Horizontal"}, {"axisValue", float(side)}}}};
+            children.push_back(named(side < 0 ? "SteerLeft" : "SteerRight", b));
+        }
+    }
+
     /// What steers the car in this level, as the bottom line of the HUD says it.
     std::string controlsHint() const {
         const std::string& c = controller_;
         if (c == "swipe") return "Drag left and right to steer";
         if (c == "shooter") return "Drag to steer - FIRE (or Z, gamepad A) shoots";
         if (c == "DragFingerMove") return "Drag the car where you want it";
-        if (c == "Joystick") return "Drag the stick sideways to steer";
-        if (c == "joy") return "Arrow keys, d-pad or left stick to steer";
+        if (c == "Joystick") return "Hold and slide sideways: the car goes where the stick leans";
+        if (c == "joy") return "Hold an arrow button, an arrow key, the d-pad or left stick";
         return "Hold the left or right half of the screen";
     }
     /// The sound switch's stored state, read when the level starts, so a level opened
@@ -494,11 +532,15 @@ class LevelBuilder {
         if (row_.effect("trackmove"))
             road["behaviours"].push_back({{"type", "trackmove"}, {"speed", -0.25f * speed_}});
         objects_.push_back(road);
+        // The stick carries the car by its position, and a wall pushes back only once the car
+        // has sunk a little into it: its walls stand 0.05 further in, so a car held against
+        // one stops within the finger steering's road edge of ±2.48.
+        const float wallX = controller_ == "Joystick" ? kWallX - 0.05f : kWallX;
         for (int side : {-1, 1}) {
             const bool left = side < 0;
             objects_.push_back({{"name", left ? "WallLeft" : "WallRight"},
                                 {"tag", left ? "left" : "right"},
-                                {"position", vec(kWallX * float(side), 0)},
+                                {"position", vec(wallX * float(side), 0)},
                                 {"box", solidBox(0.5f, 20)}});
             json edge = {{"name", left ? "EdgeLeft" : "EdgeRight"},
                          {"position", vec(2.55f * float(side), 0)},
@@ -592,35 +634,14 @@ class LevelBuilder {
             behaviours.push_back({{"type", "Movement"}, {"moveSpeed", 2.4e6f}, {"character", "."}});
             damping = 6;
         } else if (c == "Joystick") {
-            behaviours.push_back({{"type", "Joystick"},
-                                  {"player", "."},
-                                  {"speed", 9},
-                                  // The pointer's world y is read at the camera's own y taken as a
-                                  // screen row, the bottom of the view: the base sits there too,
-                                  // so the stick only ever leans sideways.
-                                  {"pointA", vec(0, -5)},
-                                  {"circle", "JoystickKnob"},
-                                  {"outerCircle", "JoystickRing"}});
-            objects_.push_back({{"name", "JoystickRing"},
-                                {"position", vec(0, 5)},
-                                {"sprite",
-                                 {{"colour", colour(1, 1, 1, 0.8f)},
-                                  {"picture", "joystick_ring"},
-                                  {"size", vec(1.4f, 1.4f)},
-                                  {"order", 8},
-                                  {"visible", false}}}});
-            objects_.push_back({{"name", "JoystickKnob"},
-                                {"sprite",
-                                 {{"colour", colour(1, 1, 1, 0.9f)},
-                                  {"picture", "joystick_knob"},
-                                  {"size", vec(0.6f, 0.6f)},
-                                  {"order", 9},
-                                  {"visible", false}}}});
+            behaviours.push_back(addJoystick());
         } else
             throw std::runtime_error("level table: unknown controller " + c);
         if (c == "shooter") addGun(children);
         if (row_.flag("turret")) addTurret(children);
         addGarage(children);
+        const bool turned = c == "Joystick";
+        if (turned) turnBack(children);
         if (row_.flag("roadside")) addRoadsideTrees();
         // The car's own sprite is hidden: it only tints the garage model shown on it, so the
         // crash grey and the blink of a hit still show on whichever car was chosen.
@@ -629,6 +650,7 @@ class LevelBuilder {
         objects_.push_back({{"name", "Player"},
                             {"tag", "Buzz"},
                             {"position", vec(row_.number("start"), kPlayerY)},
+                            {"rotation", turned ? 180 : 0},
                             {"sprite", hull},
                             {"body",
                              {{"type", "dynamic"},
@@ -639,6 +661,63 @@ class LevelBuilder {
                             {"box", solidBox(kCarWidth - 0.05f, kCarLength - 0.1f)},
                             {"behaviours", behaviours},
                             {"children", children}});
+    }
+
+    // The stick moves the car along -d in the car's own axes, d being the lean from the base
+    // point pointA toward the finger. The car is turned half round, so -d in its own axes is +d
+    // on the road: the car goes the way the stick leans. pointA lies on the row the rule reads
+    // the finger's height from (the camera's own y taken as a screen row: the bottom edge), so
+    // the stick only ever leans sideways, and its x is the ring's, so a finger right of the
+    // ring steers right. The rule puts its knob at -(pointA + d), mirrored through the world's
+    // centre; that pin is never seen, and the knob that shows follows it mirrored back, inside
+    // the ring at the bottom where the thumb rests.
+    static constexpr float kStickX = 0, kStickY = -4.05f, kStickRing = 1.2f;
+    json addJoystick() {
+        objects_.push_back({{"name", "JoystickRing"},
+                            {"position", vec(kStickX, kStickY)},
+                            {"sprite",
+                             {{"colour", colour(1, 1, 1, 0.8f)},
+                              {"picture", "joystick_ring"},
+                              {"size", vec(kStickRing, kStickRing)},
+                              {"order", 8},
+                              {"visible", false}}}});
+        // At rest (before the first touch, and after a release) the pin sits at its parent,
+        // the mirror image of the ring's centre.
+        objects_.push_back({{"name", "JoystickRest"},
+                            {"position", vec(-kStickX, -kStickY)},
+                            {"children", json::array({{{"name", "Pin"},
+                                                       {"sprite",
+                                                        {{"colour", colour(1, 1, 1, 0)},
+                                                         {"size", vec(0.1f, 0.1f)},
+                                                         {"order", 8},
+                                                         {"visible", false}}}}})}});
+        objects_.push_back({{"name", "JoystickKnob"},
+                            {"position", vec(kStickX, kStickY)},
+                            {"follow",
+                             {{"target", "JoystickRest/Pin"},
+                              {"factor", vec(-1, 0)},
+                              {"offset", vec(0, kStickY)}}},
+                            {"sprite",
+                             {{"colour", colour(1, 1, 1, 0.9f)},
+                              {"picture", "joystick_knob"},
+                              {"size", vec(0.55f, 0.55f)},
+                              {"order", 9}}}});
+        return {{"type", "Joystick"},
+                {"player", "."},
+                {"speed", 9},
+                {"pointA", vec(kStickX, -5)},
+                {"circle", "JoystickRest/Pin"},
+                {"outerCircle", "JoystickRing"}};
+    }
+
+    /// The children of a car turned half round, turned back so that they show and sit as on
+    /// any other car.
+    static void turnBack(json& children) {
+        for (json& ch : children) {
+            const json p = ch.value("position", vec(0, 0));
+            ch["position"] = vec(-p[0].get<float>(), -p[1].get<float>());
+            ch["rotation"] = ch.value("rotation", 0.0f) + 180;
+        }
     }
 
     /// A shot flies up the road and takes any enemy car it meets off the road.

@@ -338,7 +338,7 @@ TEST_F(LevelRound, TheHudIsLabelledOnScreenAndClearOfItsControls) {
         vec2 lo, hi; // game screen pixels
     };
     for (vec2 screen : {vec2{540, 960}, vec2{1080, 1920}}) {
-        for (int n : {1, 31, 80}) {
+        for (int n : {1, 31, 50, 80}) {
             makeGame(1, screen);
             loadLevel(n);
             frame(2);
@@ -357,8 +357,10 @@ TEST_F(LevelRound, TheHudIsLabelledOnScreenAndClearOfItsControls) {
                 EXPECT_FALSE(obj(std::string("HUD/") + name + "Caption").label()->text.empty());
             }
             labels.push_back(box("HUD/Hint"));
+            labels.push_back(box("HUD/Rules"));
             controls.push_back(box("HUD/PauseButton"));
-            if (obj("HUD/FireButton")) controls.push_back(box("HUD/FireButton"));
+            for (const char* c : {"HUD/FireButton", "HUD/SteerLeft", "HUD/SteerRight"})
+                if (obj(c)) controls.push_back(box(c));
             for (auto* list : {&labels, &controls})
                 for (const Box& b : *list) {
                     EXPECT_GE(b.lo.x, 0) << b.path << " at " << screen.x;
@@ -374,6 +376,36 @@ TEST_F(LevelRound, TheHudIsLabelledOnScreenAndClearOfItsControls) {
                 }
             EXPECT_EQ(obj("HUD/Lives").label()->text, std::to_string(level().leadernumber.get()));
         }
+    }
+}
+
+/// The HUD object at `path` under "HUD" in a level's scene data.
+const json* hudChild(const json& level, const std::string& name) {
+    for (const json& o : level["objects"])
+        if (o["name"] == "HUD")
+            for (const json& c : o["children"])
+                if (c["name"] == name) return &c;
+    return nullptr;
+}
+
+// The hearts are no tries: every level says that a crash ends the run, and names the hazards
+// that take a heart in that level and no others.
+TEST_F(LevelRound, TheHudSaysWhatEndsTheRunAndWhatTakesAHeart) {
+    for (int n = 1; n <= 105; ++n) {
+        const json level = levelJson(n);
+        const json* rules = hudChild(level, "Rules");
+        const json* caption = hudChild(level, "LivesCaption");
+        ASSERT_TRUE(rules && caption) << "level " << n;
+        EXPECT_NE((*caption)["label"]["text"], "LIVES") << "level " << n;
+        const std::string text = (*rules)["label"]["text"];
+        EXPECT_NE(text.find("crash ends the run"), std::string::npos) << "level " << n;
+        bool fire = false, oil = false;
+        for (auto& [name, t] : level["templates"].items())
+            fire = fire || t.value("tag", "") == "leadernumber";
+        for (const json& o : level["objects"])
+            oil = oil || o.value("tag", "") == "leadernumber";
+        EXPECT_EQ(text.find("fire") != std::string::npos, fire) << "level " << n << ": " << text;
+        EXPECT_EQ(text.find("oil") != std::string::npos, oil) << "level " << n << ": " << text;
     }
 }
 
