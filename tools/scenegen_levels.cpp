@@ -679,8 +679,7 @@ class LevelBuilder {
                              {{"colour", colour(1, 1, 1, 0.8f)},
                               {"picture", "joystick_ring"},
                               {"size", vec(kStickRing, kStickRing)},
-                              {"order", 8},
-                              {"visible", false}}}});
+                              {"order", 8}}}});
         // At rest (before the first touch, and after a release) the pin sits at its parent,
         // the mirror image of the ring's centre.
         objects_.push_back({{"name", "JoystickRest"},
