@@ -410,7 +410,7 @@ class LevelBuilder {
                              {"image", {{"picture", "star_on"}, {"size", vec(180, 180)}}},
                              {"sound", {{"clip", "star"}, {"volume", 0.8f}}}});
             }
-        c.push_back(named("LivesCaption", label("LIVES", -200, -60, 34)));
+        c.push_back(named("LivesCaption", label("HEARTS", -200, -60, 34)));
         c.push_back(named("Lives", label("", -200, -120, 56)));
         c.push_back(named("BestCaption", label("BEST", 200, -60, 34)));
         c.push_back(named("Best", label("", 200, -120, 56)));
