@@ -487,6 +487,47 @@ TEST_F(Window, GamepadLayoutsAreReadFromTheConfigFolder) {
     SDL_free(mapping);
 }
 
+TEST_F(Window, PlayWithTheLogShowsTheStoresOpeningMessages) {
+    const fs::path data = dir_ / "data";
+    fs::create_directories(data);
+    std::ofstream(data / "prefs.json") << "{ not a store";
+    ::setenv("LANERUSH_PREFS_KEY", std::string(64, 'a').c_str(), 1);
+    PlayOptions o = options();
+    o.memoryPrefs = false;
+    o.dataDir = data.string();
+    o.echoLog = true;
+    testing::internal::CaptureStderr();
+    open(o);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ::unsetenv("LANERUSH_PREFS_KEY");
+    EXPECT_NE(said.find("prefs: " + (data / "prefs.json").string() + " could not be read"),
+              std::string::npos)
+        << said;
+}
+
+TEST_F(Window, AFailedLastWriteSaysTheChangesAreLost) {
+    const fs::path data = dir_ / "data";
+    ::setenv("LANERUSH_PREFS_KEY", std::string(64, 'a').c_str(), 1);
+    PlayOptions o = options();
+    o.memoryPrefs = false;
+    o.dataDir = data.string();
+    open(o);
+    ::unsetenv("LANERUSH_PREFS_KEY");
+    ASSERT_TRUE(frames(3));
+    // The folder goes, and a file takes its place: the next write cannot be made.
+    fs::remove_all(data);
+    std::ofstream(data) << "in the way";
+    session_->game().prefs().setPlainInt("music1on", 1);
+    testing::internal::CaptureStderr();
+    std::string error;
+    EXPECT_FALSE(session_->finish(&error));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(error.find("the last changes to the prefs could not be saved and are lost"),
+              std::string::npos)
+        << error;
+    EXPECT_NE(said.find("lanerush play: " + error), std::string::npos) << said;
+}
+
 TEST(WindowStart, OpensAtTheFirstSceneOfTheBuild) {
     if (!haveDisplay()) GTEST_SKIP() << "SDL has no video driver";
     PlayOptions o;
