@@ -14,6 +14,7 @@
 
 #include "app/active_walk.h"
 #include "app/font_lookup.h"
+#include "app/quad_geometry.h"
 #include "core/level_score.h"
 #include "host/format.h"
 #include "host/game.h"
@@ -54,12 +55,6 @@ Projection worldProjection(const Game& game) {
 }
 Projection canvasProjection(vec2 screen) { return {screen / 2.0f, 1.0f / canvasScale(screen)}; }
 
-/// A parallelogram in output pixels: corner at (s, t) = origin + ex·s + ey·t, (0, 0) the
-/// bottom-left corner of the thing drawn and (1, 1) its top-right.
-struct Quad {
-    vec2 origin, ex, ey;
-};
-
 /// The quad of a rectangle `size` centred at `centre`, turned by `rotation`, in the space of
 /// `proj`, as it lands in the output.
 Quad placeQuad(const ScreenView& view, const Projection& proj, vec3 centre, quat rotation,
@@ -71,38 +66,10 @@ Quad placeQuad(const ScreenView& view, const Projection& proj, vec3 centre, quat
             toOut(bl + rotation * vec3(0, size.y, 0)) - o};
 }
 
-bool offOutput(const Quad& q, SDL_Renderer* r) {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(r, &w, &h);
-    vec2 c[4] = {q.origin, q.origin + q.ex, q.origin + q.ey, q.origin + q.ex + q.ey};
-    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (auto& p : c) {
-        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y),
-        y1 = std::max(y1, p.y);
-    }
-    return x1 < 0 || y1 < 0 || x0 > static_cast<float>(w) || y0 > static_cast<float>(h);
-}
-
 uint8_t channel(float v) {
     return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
 }
 SDL_Color sdlColour(Colour c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
-
-/// The pieces of one axis of a picture scrolled by `offset` (the texture wraps): each piece
-/// is a span [from, to] of the quad and the span [texFrom, texTo] of the picture it shows.
-struct Span {
-    float from, to, texFrom, texTo;
-};
-int wrapSpans(float offset, Span out[2]) {
-    float f = offset - std::floor(offset);
-    if (f <= 0 || f >= 1) {
-        out[0] = {0, 1, 0, 1};
-        return 1;
-    }
-    out[0] = {0, 1 - f, f, 1};
-    out[1] = {1 - f, 1, 0, f};
-    return 2;
-}
 
 } // namespace
 
@@ -172,6 +139,7 @@ struct DrawCache::Impl {
     std::vector<Item> sprites;
     DrawEffects fx;
     std::vector<uint32_t> ui;
+    std::vector<QuadVertex> pieces;
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
     // The notice of drawNotice, rendered again only when its text changes.
@@ -212,9 +180,13 @@ struct DrawCache::Impl {
     void loadFont() {
         ttf = TTF_Init() == 0;
         // Without a font the labels are left out; the commands that draw have refused to
-        // start by then (app/sdl_frontends.cpp).
-        std::ifstream in(findFont(FontWeight::regular, nullptr), std::ios::binary);
-        fontData.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        // start by then (app/sdl_frontends.cpp). Read in one piece: a byte at a time costs
+        // more than the pictures of a screenshot.
+        std::ifstream in(findFont(FontWeight::regular, nullptr), std::ios::binary | std::ios::ate);
+        const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+        fontData.resize(size > 0 ? static_cast<size_t>(size) : 0);
+        in.seekg(0);
+        if (!fontData.empty() && !in.read(fontData.data(), size)) fontData.clear();
     }
 
     SDL_Texture* picture(const std::string& name) {
@@ -283,50 +255,26 @@ struct DrawCache::Impl {
 
     /// Draws the quad filled with `texture` (or plain colour), the texture scrolled by `offset`.
     void drawQuad(const Quad& q, SDL_Texture* texture, SDL_Color c, vec2 offset) {
-        if (offOutput(q, renderer)) return;
         Span us[2], vs[2];
-        int nu = texture ? wrapSpans(offset.x, us) : 1, nv = texture ? wrapSpans(offset.y, vs) : 1;
-        if (!texture) us[0] = vs[0] = {0, 1, 0, 1};
-        vertices.clear();
+        int nu = 1, nv = 1, texels = 0;
+        us[0] = vs[0] = {0, 1, 0, 1};
+        if (texture) {
+            nu = wrapSpans(offset.x, us);
+            nv = wrapSpans(offset.y, vs);
+            int w = 0, h = 0;
+            SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+            texels = std::max(w, h);
+        }
+        int outW = 0, outH = 0;
+        SDL_GetRendererOutputSize(renderer, &outW, &outH);
+        pieces.clear();
         indices.clear();
-        // The picture's x runs right and its y up the output (output rows run down).
-        const bool upright =
-            std::abs(q.ex.y) < 0.01f && std::abs(q.ey.x) < 0.01f && q.ex.x > 0 && q.ey.y < 0;
-        for (int a = 0; a < nu; ++a)
-            for (int b = 0; b < nv; ++b) {
-                int base = static_cast<int>(vertices.size());
-                for (int k = 0; k < 4; ++k) {
-                    bool right = k == 1 || k == 2, up = k >= 2;
-                    float s = right ? us[a].to : us[a].from, t = up ? vs[b].to : vs[b].from;
-                    float tu = right ? us[a].texTo : us[a].texFrom,
-                          tv = up ? vs[b].texTo : vs[b].texFrom;
-                    vec2 p = q.origin + q.ex * s + q.ey * t;
-                    // The picture's rows run top-down while the texture's v runs bottom-up.
-                    vertices.push_back({{p.x, p.y}, c, {tu, 1 - tv}});
-                }
-                if (upright) {
-                    for (int k : {0, 1, 2, 0, 2, 3})
-                        indices.push_back(base + k);
-                    continue;
-                }
-                // A turned picture goes as four triangles around a centre vertex: SDL's software
-                // renderer takes a pair of triangles that make an upright rectangle for a plain
-                // copy of the texture and so loses a quarter turn (traffic turned onto the
-                // road). Upright quads keep two, as a fan shows faint seams in soft edges.
-                SDL_Vertex centre{{0, 0}, c, {0, 0}};
-                for (int k = 0; k < 4; ++k) {
-                    const SDL_Vertex& v = vertices[static_cast<size_t>(base + k)];
-                    centre.position.x += v.position.x / 4, centre.position.y += v.position.y / 4;
-                    centre.tex_coord.x += v.tex_coord.x / 4,
-                        centre.tex_coord.y += v.tex_coord.y / 4;
-                }
-                vertices.push_back(centre);
-                for (int k = 0; k < 4; ++k) {
-                    indices.push_back(base + 4);
-                    indices.push_back(base + k);
-                    indices.push_back(base + (k + 1) % 4);
-                }
-            }
+        quadTriangles(q, {us, nu, vs, nv, texels},
+                      {static_cast<float>(outW), static_cast<float>(outH)}, pieces, indices);
+        if (indices.empty()) return;
+        vertices.clear();
+        for (const QuadVertex& v : pieces)
+            vertices.push_back({{v.position.x, v.position.y}, c, {v.texCoord.x, v.texCoord.y}});
         SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
                            indices.data(), static_cast<int>(indices.size()));
     }
