@@ -10,6 +10,8 @@
 #include "app/setup.h"
 #include "core/level_score.h"
 #include "host/game.h"
+#include "host/json_text.h"
+#include "host/log.h"
 #include "player/axis_movement.h"
 #include "player/steering.h"
 
@@ -700,7 +702,7 @@ int recordLevel(const std::string& level, const std::vector<std::filesystem::pat
     options.recorder = &recorder;
     PlayResult r = playLevel(level, sceneDirs, options);
     if (r.frames == 0) {
-        err << "lanerush check: cannot load " << level << "\n";
+        err << "lanerush check: cannot load " << safeLine(quotedText(level)) << "\n";
         return 2;
     }
     std::ofstream f(file, std::ios::binary);
@@ -708,7 +710,7 @@ int recordLevel(const std::string& level, const std::vector<std::filesystem::pat
                                      ": replay with `lanerush run " + level + " --frames " +
                                      std::to_string(r.frames) + " --input FILE`");
     if (!f) {
-        err << "lanerush check: cannot write " << file << "\n";
+        err << "lanerush check: cannot write " << safeLine(file) << "\n";
         return 2;
     }
     out << level << ": " << (r.won ? "won" : "lost") << ", score " << r.score << ", " << r.frames
@@ -731,17 +733,18 @@ int playLevels(const std::vector<std::string>& levels,
             probe.memoryPrefs = true;
             Game g(gameRegistry(), probe);
             if (!g.findScene(name)) {
-                err << "lanerush check --play: no scene named \"" << name << "\"\n";
+                err << "lanerush check --play: no scene named " << safeLine(quotedText(name))
+                    << "\n";
                 return 2;
             }
             std::string why;
             if (!g.loadScene(name, &why)) {
-                err << "lanerush check --play: " << why.substr(0, why.find('\n')) << "\n";
+                err << "lanerush check --play: " << safeLine(why.substr(0, why.find('\n'))) << "\n";
                 return 2;
             }
             if (!findReferee(g)) {
-                err << "lanerush check --play: \"" << name
-                    << "\" is not a level (no object carries a UIManager)\n";
+                err << "lanerush check --play: " << safeLine(quotedText(name))
+                    << " is not a level (no object carries a UIManager)\n";
                 return 2;
             }
         }

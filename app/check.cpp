@@ -9,6 +9,8 @@
 #include "app/screen.h"
 #include "app/setup.h"
 #include "host/game.h"
+#include "host/json_text.h"
+#include "host/log.h"
 #include "host/registry.h"
 #include "host/scene_loader.h"
 
@@ -131,7 +133,7 @@ int checkScenes(const std::vector<std::string>& scenes,
         for (auto& s : scenes) {
             auto f = game.findScene(s);
             if (!f) {
-                err << "lanerush check: no scene named \"" << s << "\"\n";
+                err << "lanerush check: no scene named " << safeLine(quotedText(s)) << "\n";
                 return 2;
             }
             files.push_back(*f);
@@ -141,7 +143,7 @@ int checkScenes(const std::vector<std::string>& scenes,
     std::string why;
     const Frontends* drawing = frontends(&why);
     if (!drawing) {
-        err << "lanerush check: " << why << "\n";
+        err << "lanerush check: " << safeLines(why) << "\n";
         return 2;
     }
     const PictureColours colours(drawing->pictureMeans(assetDirs(sceneDirs, "art")));
@@ -157,16 +159,27 @@ int checkScenes(const std::vector<std::string>& scenes,
         for (auto& w : loader.warnings())
             warnings.push_back(w);
         if (parsed) SceneLint(game, pictures, f.string(), warnings).scene(parsed->doc);
-        const auto scene = nlohmann::json::parse(ss.str(), nullptr, false, true);
-        for (auto& c : contrastProblems(scene, f.string(), colours))
-            problems.push_back(c);
+        // The contrast is looked at on the loader's reading, or, in a scene the loader refused
+        // for other problems, on the same nesting-limited reading of the text; a text that is
+        // not sound JSON has its problem reported already.
+        const json* scene = parsed ? &parsed->doc : nullptr;
+        std::optional<json> reread;
+        if (!scene) {
+            JsonProblem ignored;
+            reread = parseJsonText(ss.str(), ignored);
+            if (reread) scene = &*reread;
+        }
+        if (scene)
+            for (auto& c : contrastProblems(*scene, f.string(), colours))
+                problems.push_back(c);
     }
+    // Each problem quotes the file's own text: printed as one safe line whatever it holds.
     for (auto& p : problems)
-        out << p << "\n";
+        out << safeLine(p) << "\n";
     if (!warnings.empty()) {
         out << "Warnings (the game loads these scenes, but they look like mistakes):\n";
         for (auto& w : warnings)
-            out << w << "\n";
+            out << safeLine(w) << "\n";
     }
     auto count = [](size_t n, const char* what) {
         return std::to_string(n) + " " + what + (n == 1 ? "" : "s");

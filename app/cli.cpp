@@ -19,6 +19,7 @@
 #include "app/play.h"
 #include "app/setup.h"
 #include "host/behaviour.h"
+#include "host/log.h"
 
 namespace lr {
 
@@ -127,7 +128,8 @@ std::vector<std::string> spreadFrameLists(int argc, char** argv) {
 
 /// One line for a wrong invocation, in plain words, and exit status 2.
 int wrong(const std::string& command, const std::string& what) {
-    std::cerr << "lanerush" << (command.empty() ? "" : " " + command) << ": " << what << "\n";
+    std::cerr << "lanerush" << (command.empty() ? "" : " " + command) << ": " << safeLines(what)
+              << "\n";
     return 2;
 }
 

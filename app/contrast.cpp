@@ -54,27 +54,46 @@ const json* within(const json& o, const json* parentImage) {
     return inside ? parentImage : nullptr;
 }
 
-void walk(const json& o, const std::string& parentPath, const json* parentImage,
-          const std::string& file, const PictureColours& pictures, std::vector<std::string>& out) {
-    if (!o.is_object()) return;
-    const std::string name = o.value("name", std::string());
-    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-    const json* image = o.contains("image") && o["image"].is_object() ? &o["image"] : nullptr;
-    if (o.contains("label") && o["label"].is_object()) {
-        const json* behind = image ? image : within(o, parentImage);
-        if (behind) {
-            Colour back = imageLook(*behind, pictures);
-            Colour text = over(colourOf(o["label"]), back);
-            float r = contrastRatio(text, back);
-            if (r < kMinTextContrast)
-                out.push_back(file + ": object \"" + path + "\": label.colour: contrast " +
-                              ratioText(r) + " with its image, below " +
-                              ratioText(kMinTextContrast));
+/// An object still to be looked at, with the path and the image of its parent.
+struct Pending {
+    const json* object;
+    std::string parentPath;
+    const json* parentImage;
+};
+
+/// Looks at `root` and everything under it, depth first in file order. The walk keeps its own
+/// list of what is left rather than recursing, so a scene nested however deep cannot exhaust
+/// the stack.
+void walk(const json& root, const std::string& file, const PictureColours& pictures,
+          std::vector<std::string>& out) {
+    std::vector<Pending> left{{&root, "", nullptr}};
+    while (!left.empty()) {
+        Pending p = std::move(left.back());
+        left.pop_back();
+        const json& o = *p.object;
+        if (!o.is_object()) continue;
+        const std::string name = o.value("name", std::string());
+        std::string path = p.parentPath.empty() ? name : p.parentPath + "/" + name;
+        const json* image = o.contains("image") && o["image"].is_object() ? &o["image"] : nullptr;
+        if (o.contains("label") && o["label"].is_object()) {
+            const json* behind = image ? image : within(o, p.parentImage);
+            if (behind) {
+                Colour back = imageLook(*behind, pictures);
+                Colour text = over(colourOf(o["label"]), back);
+                float r = contrastRatio(text, back);
+                if (r < kMinTextContrast)
+                    out.push_back(file + ": object \"" + path + "\": label.colour: contrast " +
+                                  ratioText(r) + " with its image, below " +
+                                  ratioText(kMinTextContrast));
+            }
+        }
+        if (o.contains("children") && o["children"].is_array()) {
+            const json& children = o["children"];
+            // Last child first onto the list, so the first is looked at next.
+            for (size_t i = children.size(); i-- > 0;)
+                left.push_back({&children[i], path, image});
         }
     }
-    if (o.contains("children") && o["children"].is_array())
-        for (const json& c : o["children"])
-            walk(c, path, image, file, pictures, out);
 }
 
 } // namespace
@@ -92,12 +111,12 @@ std::vector<std::string> contrastProblems(const json& scene, const std::string& 
     if (!scene.is_object()) return out;
     if (scene.contains("objects") && scene["objects"].is_array())
         for (const json& o : scene["objects"])
-            walk(o, "", nullptr, file, pictures, out);
+            walk(o, file, pictures, out);
     if (scene.contains("templates") && scene["templates"].is_object())
         for (auto& [name, t] : scene["templates"].items()) {
             json named = t;
             if (named.is_object() && !named.contains("name")) named["name"] = "@" + name;
-            walk(named, "", nullptr, file, pictures, out);
+            walk(named, file, pictures, out);
         }
     return out;
 }

@@ -11,6 +11,7 @@
 #include "app/setup.h"
 #include "host/dump.h"
 #include "host/json_text.h"
+#include "host/log.h"
 
 namespace lr {
 
@@ -243,12 +244,12 @@ int runHeadless(const RunOptions& o, std::ostream& err) {
     if (!o.inputFile.empty()) {
         std::string text, why;
         if (!readInputScriptFile(o.inputFile, text, &why)) {
-            err << "lanerush run: " << why << "\n";
+            err << "lanerush run: " << safeLines(why) << "\n";
             return 2;
         }
         auto parsed = parseInputScript(text, o.inputFile, &why);
         if (!parsed) {
-            err << "lanerush run: " << why << "\n";
+            err << "lanerush run: " << safeLines(why) << "\n";
             return 2;
         }
         script = std::move(*parsed);
@@ -267,7 +268,7 @@ int runHeadless(const RunOptions& o, std::ostream& err) {
         game = std::make_unique<Game>(gameRegistry(), go);
     } catch (const std::exception& e) {
         forgetKeyText(go.prefs);
-        err << "lanerush run: " << e.what() << "\n";
+        err << "lanerush run: " << safeLines(e.what()) << "\n";
         return 2;
     }
     forgetKeyText(go.prefs);
@@ -275,10 +276,10 @@ int runHeadless(const RunOptions& o, std::ostream& err) {
     // What the game logged while it started (the store's messages) is echoed too.
     if (o.echoLog)
         for (const auto& line : game->log().lines())
-            err << line << "\n";
+            err << line << "\n"; // kept in a safe form by the log
     std::string why;
     if (!game->loadScene(o.scene, &why)) {
-        err << "lanerush run: " << why << "\n";
+        err << "lanerush run: " << safeLines(why) << "\n";
         return 2;
     }
     warnIfStepsCapped(*game, o.dt, err);
@@ -289,7 +290,7 @@ int runHeadless(const RunOptions& o, std::ostream& err) {
     if (!o.screenshotFile.empty()) {
         const Frontends* drawing = frontends(&why);
         if (!drawing) {
-            err << "lanerush run: " << why << "\n";
+            err << "lanerush run: " << safeLines(why) << "\n";
             return 2;
         }
         camera = drawing->screenshots(*game, &why);
@@ -315,14 +316,14 @@ int runHeadless(const RunOptions& o, std::ostream& err) {
                 file.replace_filename(file.stem().string() + "-" + std::to_string(f) +
                                       file.extension().string());
             if (!camera->write(file, &why)) {
-                err << "lanerush run: screenshot: " << why << "\n";
+                err << "lanerush run: screenshot: " << safeLines(why) << "\n";
                 status = 2;
             }
         }
         if (game->platform().quitRequested()) break;
     }
     if (camera && shotFrames.empty() && !camera->write(o.screenshotFile, &why)) {
-        err << "lanerush run: screenshot: " << why << "\n";
+        err << "lanerush run: screenshot: " << safeLines(why) << "\n";
         status = 2;
     }
     // The last write of the stores: when it fails, what changed since the last save is gone,
@@ -335,8 +336,11 @@ int runHeadless(const RunOptions& o, std::ostream& err) {
     if (!o.dumpFile.empty()) {
         json out = dumpState(*game);
         if (!snapshots.empty()) out["snapshots"] = snapshots;
+        // Texts are well-formed UTF-8 (the log keeps its lines so, scene texts are checked when
+        // read); any that were not would be written with U+FFFD rather than stop the dump.
+        const std::string text = out.dump(1, ' ', false, json::error_handler_t::replace);
         if (o.dumpFile == "-") {
-            std::cout << out.dump(1) << "\n";
+            std::cout << text << "\n";
         } else {
             // Like the screenshots, the dump makes its folder.
             std::error_code ec;
@@ -344,10 +348,10 @@ int runHeadless(const RunOptions& o, std::ostream& err) {
                 std::filesystem::create_directories(parent, ec);
             std::ofstream f(o.dumpFile, std::ios::binary);
             if (!f) {
-                err << "lanerush run: cannot write dump " << o.dumpFile << "\n";
+                err << "lanerush run: cannot write dump " << safeLine(o.dumpFile) << "\n";
                 return 2;
             }
-            f << out.dump(1) << "\n";
+            f << text << "\n";
         }
     }
     return status;

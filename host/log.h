@@ -1,5 +1,7 @@
 #pragma once
 // The debug log: lines kept in memory (the last few thousand), optionally echoed to stderr.
+// Every line is kept in a safe form, whatever outside text (file contents, names, links) it
+// quotes: one line of well-formed UTF-8, control characters escaped, its length capped.
 #include <cstddef>
 #include <iterator>
 #include <string>
@@ -7,6 +9,21 @@
 #include <vector>
 
 namespace lr {
+
+/// Longest line the log keeps, in bytes; a longer one is cut and ends in "...".
+inline constexpr size_t kMaxLogLine = 1000;
+
+/// Writes `text` into `out` (replacing what it held) as one printable line: newlines, tabs and
+/// other control characters (C0, DEL, C1, the line and paragraph separators) are written as
+/// escapes (\n, \t, \r, \u00XX, \u2028), each ill-formed UTF-8 sequence as U+FFFD, and a
+/// text longer than `maxBytes` is cut at a character boundary and ends in "...". `out` keeps
+/// its buffer, so a line that fits makes no allocation.
+void assignSafeLine(std::string& out, std::string_view text, size_t maxBytes = kMaxLogLine);
+/// The same, as a new string.
+std::string safeLine(std::string_view text, size_t maxBytes = kMaxLogLine);
+/// A text of several messages, one a line (the problems of a scene file): each line made safe
+/// on its own, the line breaks between them kept.
+std::string safeLines(std::string_view text, size_t maxBytes = kMaxLogLine);
 
 /// The kept lines, oldest first. A full log writes each new line over the oldest one, in that
 /// line's own buffer, so a game that logs while it plays stops allocating once the log is full.

@@ -78,11 +78,16 @@ quat readRotation(const json& j) {
 struct Range {
     double lo, hi;
     bool whole = false;
+    bool aboveLo = false; // lo itself is outside
 };
-constexpr double kFloatMax = 3.4e38;
+// The largest magnitude that still rounds to a finite float (FLT_MAX and the doubles that round
+// to it, as the float's own text 3.4028235e38 does); a larger one would become infinite.
+constexpr double kFloatMax = 0x1.fffffefffffffp+127;
 constexpr Range kFloat{-kFloatMax, kFloatMax};
-constexpr Range kWorld{-1e6, 1e6};   // positions and offsets, world or canvas units
-constexpr Range kSize{0, 1e6};       // sizes of sprites, boxes, labels and images
+constexpr Range kWorld{-1e6, 1e6}; // positions and offsets, world or canvas units
+constexpr Range kSize{0, 1e6};     // sizes of sprites, labels and images
+// A box of no width or height is no area at all: the physics cannot make a shape of it.
+constexpr Range kBoxSize{0, 1e6, false, true};
 constexpr Range kUnit{0, 1};         // colour components and volumes
 constexpr Range kScale{-1e4, 1e4};   // a negative scale mirrors
 constexpr Range kDegrees{-1e6, 1e6}; // rotations
@@ -99,7 +104,7 @@ constexpr Range kAxisValue{-1, 1}; // an input axis reads from -1 to 1
 bool inRange(const json& v, Range r) {
     if (!v.is_number()) return false;
     double d = v.get<double>();
-    return d >= r.lo && d <= r.hi && (!r.whole || std::floor(d) == d);
+    return (r.aboveLo ? d > r.lo : d >= r.lo) && d <= r.hi && (!r.whole || std::floor(d) == d);
 }
 /// A number, or every number of a list, lies in `r`.
 bool allIn(const json& j, Range r) {
@@ -118,7 +123,8 @@ std::string rangeText(Range r) {
             ss << d;
         return ss.str();
     };
-    return "from " + num(r.lo) + " to " + num(r.hi);
+    return (r.aboveLo ? "above " + num(r.lo) + " up to " : "from " + num(r.lo) + " to ") +
+           num(r.hi);
 }
 std::string numberText(Range r) {
     return std::string(r.whole ? "a whole number " : "a number ") + rangeText(r);
@@ -387,6 +393,16 @@ void SceneLoader::checkObject(const json& o, const std::string& path, Ctx& ctx) 
     within("position", kWorld);
     within("rotation", kDegrees);
     within("scale", kScale);
+    // A zero scale across or along the screen flattens the object, its boxes and its children
+    // to nothing (and leaves no inverse to turn a world point into the object's own); the
+    // depth scale is not used by the drawing or the physics, so the scenes may leave it 0.
+    if (o.contains("scale") && (o["scale"].is_number() || isNumberArray(o["scale"], 2, 3)) &&
+        allIn(o["scale"], kScale)) {
+        const json& sc = o["scale"];
+        if (sc.is_number() ? sc.get<double>() == 0
+                           : sc[0].get<double>() == 0 || sc[1].get<double>() == 0)
+            error(path, "\"scale\" must not be 0 across or along (x and y)");
+    }
     checkComponents(o, path, ctx);
     if (o.contains("behaviours")) {
         if (!o["behaviours"].is_array())
@@ -498,7 +514,7 @@ void SceneLoader::checkComponents(const json& o, const std::string& path, Ctx& c
     }
     auto checkBox = [&](const json& c) {
         if (!checkKeys("box", c, {"size", "offset", "trigger", "enabled"})) return;
-        arr("box", c, "size", 2, 2, kSize);
+        arr("box", c, "size", 2, 2, kBoxSize);
         arr("box", c, "offset", 2, 2, kWorld);
         boolean("box", c, "trigger");
         boolean("box", c, "enabled");

@@ -12,9 +12,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +26,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -73,8 +77,41 @@ struct Row {
     std::vector<std::string> mentions = {}; // in the output
     long lines = -1;                        // lines of output, when it matters
     bool storeMovedAside = false;
-    std::string tmpdir = {}; // TMPDIR of the run; the row's own empty folder when not set
+    std::string tmpdir = {};   // TMPDIR of the run; the row's own empty folder when not set
+    std::string dumpFile = {}; // the run's dump, in the row's folder, when it writes one
+    std::vector<std::string> logged = {}; // lines of the dump's log, each as a whole line
 };
+
+/// Whether `text` is well-formed UTF-8 with no control characters but line breaks: what a
+/// terminal shows as it is, one message a line.
+::testing::AssertionResult printable(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        size_t len = b < 0x80                 ? 1
+                     : b >= 0xc2 && b <= 0xdf ? 2
+                     : b >= 0xe0 && b <= 0xef ? 3
+                     : b >= 0xf0 && b <= 0xf4 ? 4
+                                              : 0;
+        if (len == 0 || i + len > text.size())
+            return ::testing::AssertionFailure() << "ill-formed UTF-8 at byte " << i;
+        uint32_t code = len == 1 ? b : b & (0x7fu >> len);
+        for (size_t k = 1; k < len; ++k) {
+            const auto c = static_cast<unsigned char>(text[i + k]);
+            if ((c & 0xc0) != 0x80)
+                return ::testing::AssertionFailure() << "ill-formed UTF-8 at byte " << i;
+            code = (code << 6) | (c & 0x3fu);
+        }
+        const bool overlong =
+            (len == 2 && code < 0x80) || (len == 3 && code < 0x800) || (len == 4 && code < 0x10000);
+        if (overlong || (code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff)
+            return ::testing::AssertionFailure() << "ill-formed UTF-8 at byte " << i;
+        if ((code < 0x20 && code != '\n') || code == 0x7f || (code >= 0x80 && code <= 0x9f))
+            return ::testing::AssertionFailure()
+                   << "control character " << code << " at byte " << i;
+        i += len;
+    }
+    return ::testing::AssertionSuccess();
+}
 
 class BadFiles : public ::testing::Test {
   protected:
@@ -127,7 +164,23 @@ class BadFiles : public ::testing::Test {
         if (row.lines >= 0) {
             EXPECT_EQ(static_cast<long>(lineCount(r.out)), row.lines) << r.out;
         }
+        EXPECT_TRUE(printable(r.out)) << r.out;
         EXPECT_EQ(r.out.find("terminate"), std::string::npos) << r.out;
+        if (!row.dumpFile.empty()) {
+            // The dump is JSON whatever the run met, and each message of its log one line.
+            const auto dump = nlohmann::json::parse(readFile(dir / row.dumpFile), nullptr, false);
+            ASSERT_TRUE(dump.is_object() && dump["log"].is_array()) << "no dump, or not JSON";
+            for (auto& line : dump["log"]) {
+                ASSERT_TRUE(line.is_string());
+                EXPECT_TRUE(printable(line.get<std::string>()));
+                EXPECT_EQ(line.get<std::string>().find('\n'), std::string::npos) << line;
+            }
+            for (auto& want : row.logged)
+                EXPECT_NE(std::find(dump["log"].begin(), dump["log"].end(), want),
+                          dump["log"].end())
+                    << "wants the log line: " << want << "\n"
+                    << dump["log"].dump(1);
+        }
         EXPECT_EQ(r.out.find("exception"), std::string::npos) << r.out;
 
         // Nothing else touched: every file given is still there as it was, except the store,
@@ -142,9 +195,10 @@ class BadFiles : public ::testing::Test {
             EXPECT_EQ(after[name], text) << name << " was changed";
         }
         for (auto& [name, text] : after) {
-            // The lock file of the data folder stays, as the game's own.
+            // The lock file of the data folder stays, as the game's own; a dump is the run's.
             bool known = before.count(name) || name == "data/prefs.json" ||
-                         name == "data/prefs.lock" || name.starts_with("data/prefs.json.broken-");
+                         name == "data/prefs.lock" || name == row.dumpFile ||
+                         name.starts_with("data/prefs.json.broken-");
             EXPECT_TRUE(known) << "the run left " << name;
         }
         if (row.storeMovedAside) {
@@ -189,6 +243,13 @@ TEST_F(BadFiles, EachGetsItsMessageAndStatusAndTouchesNothingElse) {
          2,
          {"nested deeper than 256 levels"},
          1},
+        {"children nested 20000 deep, checked",
+         {{"deep.json", deepScene(20000)}},
+         "check {dir}/deep.json",
+         1,
+         {"deep.json:1:", "malformed JSON: nested deeper than 256 levels",
+          "1 scene checked, 1 problem"},
+         2},
         {"a template whose spawner lists itself",
          {{"self.json",
            sceneWith(
@@ -241,8 +302,31 @@ TEST_F(BadFiles, EachGetsItsMessageAndStatusAndTouchesNothingElse) {
          1,
          {"sound.volume must be a number from 0 to 1",
           "body.mass must be a number from 0.001 to 1000000",
-          "box.size must hold numbers from 0 to 1000000", "3 problems"},
+          "box.size must hold numbers above 0 up to 1000000", "3 problems"},
          4},
+        {"a box of no size and a scale of 0",
+         {{"flat.json",
+           sceneWith(R"({"name": "Car", "box": {"size": [0, 0]}}, )"
+                     R"({"name": "Sign", "scale": [-2, 0, 1]}, {"name": "Dot", "scale": 0})")}},
+         "check {dir}/flat.json",
+         1,
+         {"object \"Car\": box.size must hold numbers above 0 up to 1000000",
+          "object \"Sign\": \"scale\" must not be 0 across or along (x and y)",
+          "object \"Dot\": \"scale\" must not be 0", "3 problems"},
+         4},
+        {"the largest float and a depth scale of 0 are sound",
+         {{"max.json", sceneWith(R"({"name": "Car", "scale": [1, 1, 0], "behaviours": [{"type": )"
+                                 R"("carspawnerenemy", "delayTimer": 3.4028235e38}, {"type": )"
+                                 R"("carspawnerenemy", "delayTimer": -3.4028234663852886e38}]})")}},
+         "check {dir}/max.json",
+         0,
+         {"1 scene checked, 0 problems"}},
+        {"a float just past the largest",
+         {{"past.json", sceneWith(R"({"name": "Car", "behaviours": [{"type": "carspawnerenemy", )"
+                                  R"("delayTimer": 3.4028236e38}]})")}},
+         "check {dir}/past.json",
+         1,
+         {"carspawnerenemy.delayTimer must be a number that fits a float", "1 problem"}},
         {"a behaviour number no float can hold",
          {{"huge.json",
            sceneWith(
@@ -356,6 +440,89 @@ TEST_F(BadFiles, EachGetsItsMessageAndStatusAndTouchesNothingElse) {
          "run \"no such\nscene\"",
          2,
          {"no scene named \"no such\\nscene\""},
+         1},
+    };
+    for (size_t i = 0; i < rows.size(); ++i)
+        check(rows[i], i);
+}
+
+// Text from outside (a store, a scene, an input script, the links, a name on the command line)
+// holding ill-formed UTF-8, line breaks and terminal escapes: every message quoting it is one
+// printable line, and the dump stays JSON.
+TEST_F(BadFiles, OutsideTextIsQuotedSafelyOnEveryPath) {
+    const std::string bad = "ab\xc3(\x1b[2J";
+    const std::string web =
+        R"({"name": "menu", "objects": [{"name": "Web", "behaviours": [{"type": "web"}]}]})";
+    const std::string press =
+        R"({"frames": [{"frame": 1, "call": [{"object": "Web", "behaviour": "web", "op": "faceboos"}]}]})";
+    const std::vector<Row> rows = {
+        {"the store holds an ill-formed text",
+         {{"data/prefs.json",
+           R"({"format": 1, "plain": {"music1on": ")" + bad + R"("}, "secure": {}})"}},
+         "run " + kLevel + " --frames 2 --data-dir {dir}/data --log --dump {dir}/dump.json",
+         0,
+         {"it was kept as", "ab\xef\xbf\xbd("},
+         -1,
+         true,
+         {},
+         "dump.json"},
+        {"a scene file with an ill-formed name",
+         {{"bad.json", R"({"name": "bad", "objects": [{"name": ")" + bad + R"("}]})"}},
+         "check {dir}/bad.json",
+         1,
+         {"bad.json:1:", "malformed JSON", "1 scene checked, 1 problem"},
+         2},
+        {"the same scene played",
+         {{"bad.json", R"({"name": "bad", "objects": [{"name": ")" + bad + R"("}]})"}},
+         "run {dir}/bad.json",
+         2,
+         {"bad.json:1:", "malformed JSON"},
+         1},
+        {"an input script with an ill-formed key",
+         {{"input.json", R"({"frames": [{"frame": 1, ")" + bad + R"(": 1}]})"}},
+         "run " + kLevel + " --input {dir}/input.json",
+         2,
+         {"input.json:1:"},
+         1},
+        {"a link with a line break that would forge a log line",
+         {{"menu.json", web},
+          {"links.json",
+           R"({"faceboos": {"app": "fb://page/1\nplatform: quit", )"
+           R"("page": "https://example.com/\u001b[2J\nplatform: open link https://evil"}})"},
+          {"press.json", press}},
+         "run {dir}/menu.json --frames 3 --input {dir}/press.json --log --dump {dir}/dump.json",
+         0,
+         {"platform: open link fb://page/1\\nplatform: quit (web page "
+          "https://example.com/\\u001b[2J\\nplatform: open link https://evil)"},
+         -1,
+         false,
+         {},
+         "dump.json",
+         {"platform: open link fb://page/1\\nplatform: quit (web page "
+          "https://example.com/\\u001b[2J\\nplatform: open link https://evil)"}},
+        {"a links file that is not well-formed text",
+         {{"menu.json", web},
+          {"links.json", R"({"faceboos": ")" + bad + R"("})"},
+          {"press.json", press}},
+         "run {dir}/menu.json --frames 3 --input {dir}/press.json --dump {dir}/dump.json",
+         0,
+         {},
+         0,
+         false,
+         {},
+         "dump.json",
+         {"web: no link configured for faceboos"}},
+        {"a scene name with an ill-formed byte and a line break",
+         {},
+         "run '" + bad + "\nscene'",
+         2,
+         {"no scene named \"ab\xef\xbf\xbd(\\u001b[2J\\nscene\""},
+         1},
+        {"the same name checked",
+         {},
+         "check '" + bad + "\nscene'",
+         2,
+         {"no scene named \"ab\xef\xbf\xbd(\\u001b[2J\\nscene\""},
          1},
     };
     for (size_t i = 0; i < rows.size(); ++i)
