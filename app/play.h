@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/math.h"
@@ -67,6 +68,9 @@ class PlaySession {
     bool paused() const;
     /// The window's own messages: renderer, stalls, pauses.
     const Log& windowLog() const;
+    /// The notice shown across the top of the game now (a scene that failed to load, a link
+    /// that could not be opened); empty when there is none.
+    std::string_view notice() const;
     /// Writes the stores and the recording (also done when the session ends); false with a
     /// message when the recording cannot be written.
     bool finish(std::string* error);

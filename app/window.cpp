@@ -23,6 +23,7 @@
 #include "app/window_setting.h"
 #include "host/game.h"
 #include "host/json_text.h"
+#include "host/log.h"
 
 namespace lr {
 
@@ -39,6 +40,7 @@ constexpr uint64_t kCursorRestFrames = 90;
 // A lost focus presses the pause control; the game runs on for at most this many frames until
 // the pause panel holds it, so a player coming back finds the panel and not the traffic.
 constexpr int kFramesToPause = 4;
+constexpr const char* kLinkNotOpened = "That link cannot be opened here.";
 
 /// Every text value of the links configuration, at any depth, is a link the game may open.
 void collectLinks(const nlohmann::json& j, std::vector<std::string>& out) {
@@ -71,12 +73,21 @@ class WindowPlatform : public Platform {
     void attach(Log& log, std::vector<std::string> links) {
         desktop_ = std::make_unique<DesktopPlatform>(log, std::move(links));
     }
-    void openLink(std::string_view url) override { desktop_->openLink(url); }
     std::optional<InstalledApp> findApp(std::string_view package) override {
         return desktop_->findApp(package);
     }
     void launchApp(const InstalledApp& app) override { desktop_->launchApp(app); }
     void quit() override { quit_ = true; }
+    /// Links that did not open: refused, or their opener failed once it ended.
+    uint64_t failedLinks() {
+        if (desktop_ && desktop_->openersRunning()) desktop_->reapChildren();
+        return desktop_ ? desktop_->linkFailures() : 0;
+    }
+
+  protected:
+    bool open(std::string_view appLink, std::string_view webPage) override {
+        return desktop_->openLink(appLink, webPage);
+    }
 
   private:
     std::unique_ptr<DesktopPlatform> desktop_;
@@ -146,6 +157,7 @@ struct PlaySession::Impl : LoopFrontend {
     std::unique_ptr<ScriptPlayer> replay;
     std::string startScene;
     uint64_t seed = 0;
+    WindowPlatform* desktop = nullptr; ///< the game's platform
     ScreenView windowView, outputView;
     bool closed = false, focusLost = false, minimised = false, finished = false;
     std::vector<SDL_GameController*> pads;
@@ -270,7 +282,7 @@ struct PlaySession::Impl : LoopFrontend {
         go.memoryPrefs = options.memoryPrefs || scripted;
         if (!go.memoryPrefs) go.prefs = prefsOptionsFromEnvironment(options.dataDir);
         auto platform = std::make_unique<WindowPlatform>();
-        WindowPlatform* desktop = platform.get();
+        desktop = platform.get();
         try {
             game = std::make_unique<Game>(gameRegistry(), go, std::move(platform));
         } catch (const std::exception& e) {
@@ -394,15 +406,24 @@ struct PlaySession::Impl : LoopFrontend {
     }
 
     // A scene that a rule asked for and that could not be loaded: the game stays where it was;
-    // its first problem goes to stderr and across the top of the window for a few seconds.
-    uint64_t failuresSeen = 0;
+    // its first problem goes to stderr and across the top of the window for a few seconds. A
+    // link button whose link could not be opened says so there too, for a moment.
+    uint64_t failuresSeen = 0, linkFailuresSeen = 0;
     double noticeLeft = 0;
-    void showLoadFailure(double dt) {
+    std::string notice;
+    void showNotices(double dt) {
         noticeLeft -= dt;
-        if (game->loadFailures() == failuresSeen) return;
-        failuresSeen = game->loadFailures();
-        std::cerr << "lanerush play: " << game->loadFailure() << "\n";
-        noticeLeft = 6;
+        if (game->loadFailures() != failuresSeen) {
+            failuresSeen = game->loadFailures();
+            notice = game->loadFailure();
+            std::cerr << "lanerush play: " << safeLines(notice) << "\n";
+            noticeLeft = 6;
+        }
+        if (uint64_t failed = desktop ? desktop->failedLinks() : 0; failed != linkFailuresSeen) {
+            linkFailuresSeen = failed;
+            notice = kLinkNotOpened;
+            noticeLeft = 3;
+        }
     }
 
     // ---- the loop's frontend ----
@@ -424,7 +445,7 @@ struct PlaySession::Impl : LoopFrontend {
         audio->update(*game);
         ++framesSinceMouse;
         if (framesToPause > 0) framesToPause = game->time().timeScale == 0 ? 0 : framesToPause - 1;
-        showLoadFailure(1.0 / 60.0);
+        showNotices(1.0 / 60.0);
         if (recorder) recorder->startFrame(frame + 1);
     }
     void draw() override {
@@ -432,7 +453,7 @@ struct PlaySession::Impl : LoopFrontend {
         drawFrame(*game, renderer, *cache, outputView);
         if (SceneObject b = input->focus().shown()) drawFocusRing(*game, renderer, outputView, b);
         followCursor();
-        if (noticeLeft > 0) drawNotice(renderer, *cache, outputView, game->loadFailure());
+        if (noticeLeft > 0) drawNotice(renderer, *cache, outputView, notice);
         SDL_RenderPresent(renderer);
     }
 };
@@ -479,6 +500,9 @@ uint64_t PlaySession::ticksPerSecond() const { return impl_->loop->pace().ticksP
 uint64_t PlaySession::gameFrames() const { return impl_->loop->gameFrames(); }
 bool PlaySession::paused() const { return impl_->loop->paused(); }
 const Log& PlaySession::windowLog() const { return impl_->windowLog; }
+std::string_view PlaySession::notice() const {
+    return impl_->noticeLeft > 0 ? std::string_view(impl_->notice) : std::string_view();
+}
 bool PlaySession::finish(std::string* error) { return impl_->finish(error); }
 Game& PlaySession::game() { return *impl_->game; }
 uint32_t PlaySession::windowId() const { return SDL_GetWindowID(impl_->window); }

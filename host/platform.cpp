@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <spawn.h>
+#include <string>
 #include <sys/wait.h>
 
 #include "host/log.h"
@@ -12,9 +13,13 @@ extern char** environ;
 
 namespace lr {
 
-void HeadlessPlatform::openLink(std::string_view url) {
-    opened.emplace_back(url);
-    log_.write("platform: open link " + std::string(url));
+bool HeadlessPlatform::open(std::string_view appLink, std::string_view webPage) {
+    if (appLink.empty() && webPage.empty()) return false;
+    opened.emplace_back(appLink.empty() ? webPage : appLink);
+    std::string line = "platform: open link " + opened.back();
+    if (!appLink.empty() && !webPage.empty()) line += " (web page " + std::string(webPage) + ")";
+    log_.write(line);
+    return true;
 }
 std::optional<InstalledApp> HeadlessPlatform::findApp(std::string_view package) {
     log_.write("platform: look up app " + std::string(package) + ": not installed");
@@ -50,7 +55,11 @@ bool startsWithScheme(std::string_view url, std::string_view scheme) {
 }
 } // namespace
 
-DesktopPlatform::~DesktopPlatform() { reapChildren(); }
+DesktopPlatform::~DesktopPlatform() {
+    // The game's log may be gone by now: the openers that ended are reaped without a word.
+    closing_ = true;
+    reapChildren();
+}
 
 bool DesktopPlatform::linkSchemeAllowed(std::string_view url) const {
     for (char c : url)
@@ -61,44 +70,61 @@ bool DesktopPlatform::linkSchemeAllowed(std::string_view url) const {
 }
 
 void DesktopPlatform::reapChildren(bool wait) {
-    std::erase_if(children_, [wait](int pid) {
+    std::erase_if(children_, [&](int pid) {
         int status = 0;
         pid_t r;
         do {
             r = waitpid(pid, &status, wait ? 0 : WNOHANG);
         } while (r < 0 && errno == EINTR);
+        if (r == pid && !closing_ && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+            log_.write("platform: " + opener_ + " could not open the link (" +
+                       (WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
+                                          : std::string("stopped by a signal")) +
+                       ")");
+            noteLinkFailure();
+        }
         return r != 0; // ended (or no longer ours)
     });
 }
 
-void DesktopPlatform::openLink(std::string_view url) {
+bool DesktopPlatform::open(std::string_view appLink, std::string_view webPage) {
     reapChildren();
-    std::string u(url);
+    // The app link first; the desktop refuses the apps' own schemes, so those links open as
+    // their web page.
+    if (!appLink.empty() && start(std::string(appLink))) return true;
+    return !webPage.empty() && start(std::string(webPage));
+}
+
+bool DesktopPlatform::start(const std::string& u) {
     if (std::find(allowed_.begin(), allowed_.end(), u) == allowed_.end()) {
         log_.write("platform: link not in the links configuration, not opened: " + u);
-        return;
+        return false;
     }
     // Only web pages (and the store's own links, where the platform has a store) leave the
     // game: a file:, javascript: or custom link is refused. The scheme check also means the
     // link never begins with "-", so the opener cannot take it for one of its options.
     if (!linkSchemeAllowed(u)) {
         log_.write("platform: only http and https links are opened, not opened: " + u);
-        return;
+        return false;
     }
     // Started directly, never through a shell, so the link text cannot become a command.
     std::vector<char> prog(opener_.begin(), opener_.end());
     prog.push_back('\0');
-    char* argv[] = {prog.data(), u.data(), nullptr};
+    std::vector<char> arg(u.begin(), u.end());
+    arg.push_back('\0');
+    char* argv[] = {prog.data(), arg.data(), nullptr};
     std::vector<char*> env = childEnvironment();
     pid_t pid;
     if (posix_spawnp(&pid, prog.data(), nullptr, nullptr, argv, env.data()) != 0) {
         log_.write("platform: could not start " + opener_ + " for " + u);
-        return;
+        return false;
     }
     log_.write("platform: open link " + u);
-    // Reaped without blocking the frame: at the next link or when the platform goes.
+    // Reaped without blocking the frame: at the next link, by the frontend, or when the
+    // platform goes.
     children_.push_back(pid);
     reapChildren();
+    return true;
 }
 std::optional<InstalledApp> DesktopPlatform::findApp(std::string_view) { return std::nullopt; }
 void DesktopPlatform::launchApp(const InstalledApp& app) {

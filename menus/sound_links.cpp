@@ -154,12 +154,12 @@ void web::tick() {
     if (take(WebRequest::Exits)) game().platform().quit();
 }
 
-void web::openConfigured(const std::string& link, WebRequest r) {
+void web::openConfigured(const OutboundLink& link, WebRequest r) {
     if (link.empty()) {
         log(std::string("web: no link configured for ") + kWebRequestNames[static_cast<size_t>(r)]);
         return;
     }
-    game().platform().openLink(link);
+    game().platform().openLink(link.app, link.page);
 }
 
 void web::launch(const AppLaunch& target) {

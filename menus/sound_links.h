@@ -76,7 +76,7 @@ class web : public Behaviour {
 
   private:
     bool take(WebRequest r);
-    void openConfigured(const std::string& link, WebRequest r);
+    void openConfigured(const OutboundLink& link, WebRequest r);
     void launch(const AppLaunch& target);
     std::array<bool, kWebRequestCount> linkRequests{};
 };

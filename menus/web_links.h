@@ -33,6 +33,14 @@ inline constexpr std::array<const char*, kWebRequestCount> kWebRequestNames{
     "faceboos",    "twitters",    "infos", "instas",       "This_Game01",
     "This_Game02", "This_Game05", "Rates", "main_levelss", "Exits"};
 
+/// A link of a button: the app link (the social network's or the store's own scheme) and the
+/// web page showing the same, which the platform opens where it has no app for the link.
+struct OutboundLink {
+    std::string app;
+    std::string page;
+    bool empty() const { return app.empty() && page.empty(); }
+};
+
 /// What LaunchApp / LaunchApp2 look up among the installed apps, and the page they open.
 struct AppLaunch {
     std::string app;
@@ -42,11 +50,11 @@ struct AppLaunch {
 /// The links of one game. Held as class-wide state of the game instance, so the file is
 /// read at most once however often a menu scene loads.
 struct WebLinks {
-    std::array<std::string, kLinkCount> links; ///< by WebRequest, faceboos … Rates
+    std::array<OutboundLink, kLinkCount> links; ///< by WebRequest, faceboos … Rates
     AppLaunch LaunchApp;
     AppLaunch LaunchApp2;
 
-    const std::string& link(WebRequest r) const { return links[static_cast<size_t>(r)]; }
+    const OutboundLink& link(WebRequest r) const { return links[static_cast<size_t>(r)]; }
     /// Made by the game on first use: reads "links.json" from the scene folders.
     void attach(Game& game);
     /// Reads a links file; problems go to the log, and what is missing stays empty.

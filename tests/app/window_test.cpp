@@ -159,6 +159,21 @@ class Window : public ::testing::Test {
     std::unique_ptr<PlaySession> session_;
 };
 
+// A link that cannot be opened (here: one the links configuration does not list) tells the
+// player so across the top of the game for a few seconds; the game plays on.
+TEST_F(Window, ALinkThatCannotBeOpenedShowsANoticeForAMoment) {
+    frames(2);
+    EXPECT_TRUE(session_->notice().empty());
+    EXPECT_FALSE(session_->game().platform().openLink("fb://page/0", "https://example.com/no"));
+    frames(1);
+    EXPECT_EQ(session_->notice(), "That link cannot be opened here.");
+    frames(60);
+    EXPECT_EQ(session_->notice(), "That link cannot be opened here.") << "gone within a second";
+    frames(3 * 60);
+    EXPECT_TRUE(session_->notice().empty());
+    EXPECT_TRUE(frames(1)) << "the game plays on";
+}
+
 TEST_F(Window, ATapOnTheSoundSwitchMutesTheGame) {
     ASSERT_TRUE(frames(3));
     EXPECT_EQ(dump()["listenerVolume"], 0.5);

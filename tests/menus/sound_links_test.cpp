@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/progress_keys.h"
+#include "host/platform.h"
 #include "host/prefs.h"
 #include "menu_fixture.h"
 #include "menus/web_links.h"
@@ -121,6 +122,9 @@ TEST_F(TemplateDrop, TheCopyRemovesItselfAfterItsLifetime) {
 
 // ---------------------------------------------------------------- web
 
+/// What a phone opens for a button: its app link, or its web page when it has none.
+std::string firstChoice(const OutboundLink& l) { return l.app.empty() ? l.page : l.app; }
+
 WebLinks shippedLinks(Log& log) {
     WebLinks links;
     links.read(std::string(LANERUSH_SOURCE_DIR) + "/scenes/links.json", log);
@@ -139,15 +143,19 @@ class WebButtons : public MenuFixture {
 };
 
 TEST_F(WebButtons, ShippedLinksAreAllConfigured) {
-    for (size_t r = 0; r < kLinkCount; ++r)
+    for (size_t r = 0; r < kLinkCount; ++r) {
         EXPECT_FALSE(links.links[r].empty()) << kWebRequestNames[r];
+        // Every button carries a web page, which opens where its app link cannot.
+        EXPECT_TRUE(links.links[r].page.starts_with("https://")) << kWebRequestNames[r];
+    }
     EXPECT_FALSE(links.LaunchApp.page.empty());
     EXPECT_FALSE(links.LaunchApp2.page.empty());
 }
 
 TEST_F(WebButtons, FacebookAndExitInOneFrameOpenThePageThenQuit) {
     call("Canvas/Web", "web", {"Exits", "faceboos"});
-    EXPECT_EQ(platform().opened, std::vector<std::string>{links.link(WebRequest::faceboos)});
+    EXPECT_EQ(platform().opened,
+              std::vector<std::string>{firstChoice(links.link(WebRequest::faceboos))});
     EXPECT_TRUE(platform().quitRequested());
     const long opened = logLine("platform: open link");
     const long quit = logLine("platform: quit");
@@ -160,7 +168,7 @@ TEST_F(WebButtons, RequestsOfOneTickRunInTheirFixedOrder) {
     call("Canvas/Web", "web", ops); // the links, pressed in reverse
     std::vector<std::string> expected;
     for (size_t r = 0; r < kLinkCount; ++r)
-        expected.push_back(links.links[r]);
+        expected.push_back(firstChoice(links.links[r]));
     EXPECT_EQ(platform().opened, expected);
     run(3, kDt);
     EXPECT_EQ(platform().opened.size(), kLinkCount) << "each request is carried out once";
@@ -182,6 +190,23 @@ TEST_F(WebButtons, LaunchAppLooksUpTheAppThenOpensThePage) {
     EXPECT_EQ(platform().opened.back(), links.LaunchApp2.page);
 }
 
+// On the desktop, which opens only web pages, every shipped link button opens its page.
+TEST_F(WebButtons, EveryShippedLinkOpensOnTheDesktop) {
+    std::vector<std::string> allowed;
+    for (const auto& l : links.links)
+        allowed.insert(allowed.end(), {l.app, l.page});
+    allowed.push_back(links.LaunchApp.page);
+    allowed.push_back(links.LaunchApp2.page);
+    DesktopPlatform desktop(game().log(), allowed, "", "true");
+    for (size_t r = 0; r < kLinkCount; ++r)
+        EXPECT_TRUE(desktop.openLink(links.links[r].app, links.links[r].page))
+            << kWebRequestNames[r];
+    EXPECT_TRUE(desktop.openLink(links.LaunchApp.page));
+    EXPECT_TRUE(desktop.openLink(links.LaunchApp2.page));
+    desktop.reapChildren(true);
+    EXPECT_EQ(desktop.linkFailures(), 0u);
+}
+
 TEST(WebLinksFile, MissingKeysOpenNothingAndAreLogged) {
     const auto file = std::filesystem::temp_directory_path() / "lanerush-menus-partial-links.json";
     std::ofstream(file) << R"({"faceboos": "https://example.com/lanerush/f", "Rates": 12})";
@@ -189,8 +214,8 @@ TEST(WebLinksFile, MissingKeysOpenNothingAndAreLogged) {
     WebLinks links;
     links.read(file, log);
     std::filesystem::remove(file);
-    EXPECT_EQ(links.link(WebRequest::faceboos), "https://example.com/lanerush/f");
-    EXPECT_EQ(links.link(WebRequest::Rates), "");
+    EXPECT_EQ(links.link(WebRequest::faceboos).app, "https://example.com/lanerush/f");
+    EXPECT_TRUE(links.link(WebRequest::Rates).empty());
     EXPECT_EQ(links.LaunchApp.page, "");
     bool logged = false;
     for (const auto& l : log.lines())
