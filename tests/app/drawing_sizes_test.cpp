@@ -2,7 +2,8 @@
 // frame with the game-over panel, drawn by SDL's software renderer (the screenshots' renderer,
 // and the window's where no accelerated one exists) at phone sizes from small to large and on a
 // landscape screen. Large pictures over a large screen once made that renderer read far outside
-// the picture; here they draw, and the panel shows where it should.
+// the picture; here they draw, and the panel shows where it should. Then the triangles the
+// drawing hands the renderer, checked against the renderer's bounds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -67,61 +68,48 @@ double changed(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
     return a.empty() ? 0 : static_cast<double>(n) / static_cast<double>(a.size());
 }
 
-class SceneAtEverySize : public test::GameFixture,
-                         public ::testing::WithParamInterface<std::string> {
+/// One screen size: a game at that size plays every shipped scene in turn, as a player goes
+/// from scene to scene, with one camera following it (the drawing keeps its pictures and texts
+/// across scene loads, as the window's does).
+class EveryScene : public test::GameFixture, public ::testing::WithParamInterface<vec2> {
   protected:
-    /// One camera per size, all following the one game: the scene is played once.
-    void SetUp() override {
-        makeGame(1, kSizes[0]);
-        loadNamed(GetParam());
-        for (vec2 size : kSizes) {
-            game().setScreenSize(size);
-            cameras_.push_back(std::make_unique<ScreenshotCamera>(game()));
-            ASSERT_NE(cameras_.back()->cache(), nullptr) << SDL_GetError();
-        }
-        game().setScreenSize(kSizes[0]);
-    }
-    void play(int frames) {
+    void play(ScreenshotCamera& camera, int frames) {
         for (int i = 0; i < frames; ++i) {
             run();
-            for (auto& c : cameras_)
-                c->observe();
+            camera.observe();
         }
     }
-    /// Draws the frame at every size; returns a sample of each drawing.
-    std::vector<std::vector<uint32_t>> drawAll(const char* what) {
-        std::vector<std::vector<uint32_t>> samples;
-        for (size_t i = 0; i < kSizes.size(); ++i) {
-            SCOPED_TRACE(std::string(what) + " at " + std::to_string(int(kSizes[i].x)) + "x" +
-                         std::to_string(int(kSizes[i].y)));
-            game().setScreenSize(kSizes[i]);
-            std::string error;
-            EXPECT_TRUE(cameras_[i]->draw(&error)) << error;
-            samples.push_back(sample(cameras_[i]->surface()));
-        }
-        game().setScreenSize(kSizes[0]);
-        return samples;
+    std::vector<uint32_t> draw(ScreenshotCamera& camera) {
+        std::string error;
+        EXPECT_TRUE(camera.draw(&error)) << error;
+        return sample(camera.surface());
     }
-    std::vector<std::unique_ptr<ScreenshotCamera>> cameras_;
 };
 
-TEST_P(SceneAtEverySize, FirstAndGameOverFramesDraw) {
-    play(1);
-    const auto first = drawAll("first frame");
-    UIManager* level = referee(game());
-    if (!level) return;                     // a menu: no result panel
-    game().shared<UIManagerState>().sa = 0; // a crash
-    for (int i = 0; i < 3 && !level->gameover.activeInHierarchy(); ++i)
-        play(1);
-    ASSERT_TRUE(level->gameover.activeInHierarchy()) << "no game-over panel";
-    const auto over = drawAll("game-over frame");
-    // The panel covers much of the screen at every size: the drawing went through to it.
-    for (size_t i = 0; i < kSizes.size(); ++i)
-        EXPECT_GT(changed(first[i], over[i]), 0.2) << "size " << i << ": no panel drawn";
+TEST_P(EveryScene, DrawsItsFirstAndGameOverFrames) {
+    makeGame(1, GetParam());
+    ScreenshotCamera camera(game());
+    ASSERT_NE(camera.cache(), nullptr) << SDL_GetError();
+    for (const std::string& scene : shippedScenes()) {
+        SCOPED_TRACE(scene);
+        game().setTimeScale(1); // as the result panel's buttons leave it
+        loadNamed(scene);
+        play(camera, 1);
+        const auto first = draw(camera);
+        UIManager* level = referee(game());
+        if (!level) continue;                   // a menu: no result panel
+        game().shared<UIManagerState>().sa = 0; // a crash
+        for (int i = 0; i < 3 && !level->gameover.activeInHierarchy(); ++i)
+            play(camera, 1);
+        ASSERT_TRUE(level->gameover.activeInHierarchy()) << "no game-over panel";
+        // The panel covers much of the screen: the drawing went through to it.
+        EXPECT_GT(changed(first, draw(camera)), 0.2) << "no panel drawn";
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, SceneAtEverySize, ::testing::ValuesIn(shippedScenes()),
-                         [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Sizes, EveryScene, ::testing::ValuesIn(kSizes), [](const auto& info) {
+    return std::to_string(int(info.param.x)) + "x" + std::to_string(int(info.param.y));
+});
 
 // ---------------------------------------------------------------- the triangles
 
