@@ -229,8 +229,8 @@ class Autopilot {
         const vec2 p = vec2(car_.position());
         const vec2 half = halfExtents(
             car_, car_.data()->boxes.empty() ? vec2(0.5f, 0.9f) : car_.data()->boxes[0].size);
-        findCrossings(p, half);
         if (plans_.empty()) listPlans();
+        findCrossings(p, half);
         bestCost_ = std::numeric_limits<float>::max();
         bestIndex_ = plans_.size();
         const Leg start{p.x, car_.body().velocity().x, 0, 0};
@@ -285,6 +285,8 @@ class Autopilot {
                 fork.end[s] = plans_.size();
             }
         }
+        legStart_[1] = switchStep_[0];
+        legStart_[2] = switchStep_[1];
         hits_.reserve(64);
     }
 
@@ -416,12 +418,15 @@ class Autopilot {
 
     /// pickupAfter_[k]: the most the pickups could still take off a plan's cost from step k
     /// on. A pickup counts once per plan, and its value only shrinks with time, so each one
-    /// adds its value at its first crossing from step k on. pickups_ lists the pickups'
-    /// crossings by thing, and by step for each thing.
+    /// adds its value at its first crossing from step k on. pickups_ holds, for each pickup
+    /// and each step a last leg starts at, the stretch across the road where it can be touched
+    /// from that step on and the most it is worth there.
     void findPickupsAhead() {
         pickupAfter_.assign(kSteps + 1, 0);
         pickupSeen_.assign(things_.size(), 0);
+        pickupOf_.assign(things_.size(), -1);
         pickups_.clear();
+        constexpr float kFar = std::numeric_limits<float>::max();
         float total = 0;
         for (int k = kSteps - 1; k >= 0; --k) {
             for (uint32_t c = stepStart_[size_t(k)]; c < stepStart_[size_t(k) + 1]; ++c) {
@@ -429,32 +434,37 @@ class Autopilot {
                 if (cr.value >= 0) continue;
                 total += -cr.value - pickupSeen_[cr.thing];
                 pickupSeen_[cr.thing] = -cr.value;
-                pickups_.push_back({cr.thing, k, cr.x - cr.reach, cr.x + cr.reach, -cr.value});
+                int& at = pickupOf_[cr.thing];
+                if (at < 0) {
+                    at = int(pickups_.size());
+                    pickups_.push_back({{kFar, kFar, kFar}, {-kFar, -kFar, -kFar}, {0, 0, 0}});
+                }
+                PickupSpan& span = pickups_[size_t(at)];
+                for (size_t l = 0; l < 3; ++l)
+                    if (k >= legStart_[l]) {
+                        span.lo[l] = std::min(span.lo[l], cr.x - cr.reach);
+                        span.hi[l] = std::max(span.hi[l], cr.x + cr.reach);
+                        span.value[l] = -cr.value;
+                    }
             }
             pickupAfter_[size_t(k)] = total;
         }
-        std::sort(pickups_.begin(), pickups_.end(),
-                  [](const PickupCrossing& a, const PickupCrossing& b) {
-                      return a.thing != b.thing ? a.thing < b.thing : a.k < b.k;
-                  });
     }
 
     /// The most the pickups can take off the cost of a last leg that drives from x toward
     /// `goal` from step k on. With one goal the model car stays between where it starts and
     /// the goal (give or take the overshoot of its steering), so only the pickups that cross
-    /// that stretch can count, each at its first such crossing.
+    /// that stretch can count.
     float pickupsWithin(float x, float goal, int k) const {
-        if (!(pickupAfter_[size_t(k)] > 0) || overshoot_ < 0) return pickupAfter_[size_t(k)];
+        const size_t l = k == legStart_[0] ? 0 : k == legStart_[1] ? 1 : k == legStart_[2] ? 2 : 3;
+        if (l == 3 || overshoot_ < 0 || !(pickupAfter_[size_t(k)] > 0))
+            return pickupAfter_[size_t(k)];
         // The margin covers the rounding of the model's steps and of the reaches.
         const float lo = std::min(x, goal) - overshoot_ - 1e-3f,
                     hi = std::max(x, goal) + overshoot_ + 1e-3f;
         float total = 0;
-        uint32_t counted = std::numeric_limits<uint32_t>::max();
-        for (const PickupCrossing& p : pickups_) {
-            if (p.thing == counted || p.k < k || p.hi < lo || p.lo > hi) continue;
-            total += p.value;
-            counted = p.thing;
-        }
+        for (const PickupSpan& p : pickups_)
+            if (p.hi[l] >= lo && p.lo[l] <= hi) total += p.value[l];
         return total;
     }
 
@@ -612,12 +622,14 @@ class Autopilot {
     std::vector<Crossing> crossings_;
     std::vector<uint32_t> stepStart_;
     std::vector<float> pickupAfter_; ///< per step: the most the pickups still to come are worth
-    struct PickupCrossing {
-        uint32_t thing;
-        int k;
-        float lo, hi, value;
+    /// Where a pickup can be touched from one of the steps a last leg starts at on: across
+    /// which stretch, and for how much at most.
+    struct PickupSpan {
+        float lo[3], hi[3], value[3];
     };
-    std::vector<PickupCrossing> pickups_;
+    std::vector<PickupSpan> pickups_;
+    std::vector<int> pickupOf_; ///< per thing: its place in pickups_, or -1
+    int legStart_[3] = {};      ///< the steps a last leg starts at: 0 and the switch steps
     float overshoot_ = -1;
     std::vector<float> pickupSeen_; ///< per thing, while finding pickupAfter_
     std::vector<uint32_t> hits_;    ///< the things the plan being scored has touched
