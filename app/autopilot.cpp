@@ -70,7 +70,8 @@ constexpr float kCoarseStep = 0.2f, kSwitchTimes[] = {0.35f, 0.75f};
 
 class Autopilot {
   public:
-    explicit Autopilot(Game& game) : game_(game) {}
+    explicit Autopilot(Game& game, bool exhaustive = false)
+        : game_(game), exhaustive_(exhaustive) {}
 
     /// Looks at the scene and sets this frame's input.
     void beforeFrame() {
@@ -298,7 +299,10 @@ class Autopilot {
     /// on it are sums of the same values added in other orders, so they can differ in the last
     /// bits; a plan that ties with the best must still be scored to the end, since the earlier
     /// one in the candidates' order wins a tie.
-    float bar() const { return bestCost_ + (0.01f + 1e-5f * std::abs(bestCost_)); }
+    float bar() const {
+        if (exhaustive_) return std::numeric_limits<float>::infinity();
+        return bestCost_ + (0.01f + 1e-5f * std::abs(bestCost_));
+    }
 
     /// Whether a plan that cannot cost less than `least` is out of the running.
     bool outOfReach(float least) const { return least > bar(); }
@@ -602,6 +606,7 @@ class Autopilot {
     }
 
     Game& game_;
+    bool exhaustive_; ///< every plan scored to the end: what the bounded search must match
     SceneObject car_;
     Steering steering_ = Steering::None;
     bool shooter_ = false;
@@ -681,7 +686,7 @@ PlayResult playLevel(const std::string& level, const std::vector<std::filesystem
     PlayResult r;
     r.level = level;
     if (!game.loadScene(level)) return r;
-    Autopilot pilot(game);
+    Autopilot pilot(game, options.exhaustive);
     UIManager* referee = nullptr;
     const std::string scene = game.sceneName();
     if (options.recorder) game.input().setObserver(options.recorder);

@@ -28,6 +28,9 @@ struct AutopilotOptions {
     double dt = 1.0 / 60.0;
     uint64_t maxFrames = 60 * 60 * 5; ///< a level still running after this counts as lost
     bool idle = false;                ///< no input at all: a player who never touches the screen
+    /// Scores every plan to the end instead of giving up on those that can no longer win: the
+    /// same choices, many times slower (the reference the quick search is tested against).
+    bool exhaustive = false;
     /// Records the run's input, frame by frame, as an input script a replay can play.
     InputRecorder* recorder = nullptr;
 };
