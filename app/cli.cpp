@@ -29,19 +29,23 @@ constexpr const char* kCommands = "run, check, behaviours and play";
 
 /// What --help says of the environment.
 constexpr const char* kEnvironment = R"(Environment:
-  LANERUSH_SCENES    a scene folder searched before the game's own (after --scenes)
-  LANERUSH_DATA_DIR  folder of the preference stores (else $XDG_DATA_HOME/lanerush)
-  LANERUSH_PREFS_KEY key of the protected store, 64 hex digits (else the key file)
-  XDG_DATA_HOME      progress in lanerush/ under it (default ~/.local/share)
-  XDG_CONFIG_HOME    the protected store's key in lanerush/prefs.key (default ~/.config)
-  XDG_STATE_HOME     the window's size in lanerush/ under it (default ~/.local/state)
-  XDG_DATA_DIRS      where an installed game's data is looked for, after its own prefix
-  FONTCONFIG_FILE    fontconfig's configuration, which finds the font (DejaVu Sans first)
-  DISPLAY, WAYLAND_DISPLAY, SDL_VIDEODRIVER  the display `play` opens its window on
-  SDL_RENDER_DRIVER, SDL_AUDIODRIVER         SDL's renderer and sound output for `play`
+  LANERUSH_SCENES     a scene folder searched before the game's own (after --scenes)
+  LANERUSH_DATA_DIR   folder of the preference stores (else $XDG_DATA_HOME/lanerush)
+  LANERUSH_PREFS_KEY  key of the protected store, 64 hex digits (else the key file)
+  XDG_DATA_HOME       progress in lanerush/ under it (default ~/.local/share)
+  XDG_CONFIG_HOME     the protected store's key in lanerush/prefs.key (default ~/.config)
+  XDG_STATE_HOME      the window's size in lanerush/ under it (default ~/.local/state)
+  XDG_DATA_DIRS       where an installed game's data is looked for, after its own prefix
+  FONTCONFIG_FILE     fontconfig's configuration, which finds the font (DejaVu Sans first)
+  DISPLAY             the X display `play` opens its window on
+  WAYLAND_DISPLAY     the Wayland display `play` opens its window on
+  SDL_VIDEODRIVER     SDL's video driver for `play` (x11, wayland, ...)
+  SDL_RENDER_DRIVER   SDL's renderer for `play` (opengl, software, ...)
+  SDL_AUDIODRIVER     SDL's sound output for `play` (pulseaudio, alsa, dummy, ...)
 
 The scenes, art and sounds are read from the installed share/lanerush/ folder (or the source
 tree when run from the build tree), never from the current folder.
+
 Exit status: 0 done; 1 when check finds a problem or check --play a level that plays wrong;
 2 for a wrong command line, a missing or broken file, or nothing to draw with.)";
 

@@ -18,11 +18,14 @@ find_program(GZIP gzip)
 if(HELP2MAN AND GZIP)
   set(LANERUSH_MAN ${CMAKE_BINARY_DIR}/lanerush.6.gz)
   add_custom_command(OUTPUT ${LANERUSH_MAN}
+    COMMAND ${CMAKE_COMMAND} -DLANERUSH=$<TARGET_FILE:lanerush>
+      -DOUT=${CMAKE_BINARY_DIR}/lanerush_commands.h2m -P ${CMAKE_SOURCE_DIR}/cmake/man_commands.cmake
     COMMAND ${HELP2MAN} --no-info --section=6 --source=lanerush
-      "--name=an arcade road game for touch screens" --output=${CMAKE_BINARY_DIR}/lanerush.6
+      "--name=an arcade road game for touch screens"
+      --include=${CMAKE_BINARY_DIR}/lanerush_commands.h2m --output=${CMAKE_BINARY_DIR}/lanerush.6
       $<TARGET_FILE:lanerush>
     COMMAND ${GZIP} -9nf ${CMAKE_BINARY_DIR}/lanerush.6
-    DEPENDS lanerush
+    DEPENDS lanerush ${CMAKE_SOURCE_DIR}/cmake/man_commands.cmake
     VERBATIM)
   add_custom_target(lanerush_man ALL DEPENDS ${LANERUSH_MAN})
   install(FILES ${LANERUSH_MAN} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)

@@ -147,8 +147,14 @@ TEST_F(DataPlacesTest, AnInstalledCopyPlaysFromItsInstalledFiles) {
     fs::create_directories(bin);
     fs::create_directories(data);
     fs::create_directories(moduleDir);
-    fs::copy_file(LANERUSH_BINARY, bin / "lanerush");
-    fs::copy_file(built.exeDir / lr::kFrontendModule, moduleDir / lr::kFrontendModule);
+    // Links where the temporary folder allows them: the executable is large.
+    for (auto [from, to] :
+         {std::pair{fs::path(LANERUSH_BINARY), bin / "lanerush"},
+          {built.exeDir / lr::kFrontendModule, moduleDir / lr::kFrontendModule}}) {
+        std::error_code ec;
+        fs::create_hard_link(from, to, ec);
+        if (ec) fs::copy_file(from, to);
+    }
     const fs::path source = LANERUSH_SOURCE_DIR;
     fs::copy(source / "scenes", data / "scenes", fs::copy_options::recursive);
     fs::copy(source / "art", data / "art", fs::copy_options::recursive);
