@@ -35,15 +35,17 @@ std::filesystem::path findFont(FontWeight weight, std::string* error,
         if (error) *error = why;
         return std::filesystem::path();
     };
+    // A configuration of this lookup's own, freed with it: the lookup runs once or twice
+    // when a command starts, and fontconfig's process-wide one would stay until the end.
     Config own;
-    FcConfig* config = nullptr; // null: the system's, which fontconfig keeps for the process
     if (!configFile.empty()) {
         own = ownConfig(configFile);
         if (!own) return fail("no font: cannot read the fontconfig file " + configFile.string());
-        config = own.get();
-    } else if (!FcInit()) {
-        return fail("no font: fontconfig cannot read its configuration");
+    } else {
+        own.reset(FcInitLoadConfigAndFonts());
+        if (!own) return fail("no font: fontconfig cannot read its configuration");
     }
+    FcConfig* config = own.get();
     Pattern pattern(FcPatternCreate());
     if (!pattern) return fail("no font: out of memory");
     FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>("DejaVu Sans"));
