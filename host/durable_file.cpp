@@ -111,6 +111,9 @@ std::string makeFolders(const fs::path& folder, bool durable, mode_t mode) {
     for (const auto& part : folder) {
         fs::path parent = sofar;
         sofar /= part;
+        // The root always exists, and some systems (the browser's file system) refuse to
+        // make it with ENOENT rather than EEXIST.
+        if (sofar == sofar.root_path()) continue;
         if (::mkdir(sofar.c_str(), mode) != 0) {
             if (errno == EEXIST) continue;
             return "cannot create " + sofar.string() + ": " + errorText(errno);
