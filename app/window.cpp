@@ -259,6 +259,21 @@ struct PlaySession::Impl : LoopFrontend {
         vsync = renderer != nullptr;
         if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer) return fail(error, "cannot make a renderer");
+#ifdef __EMSCRIPTEN__
+        // In the browser the software renderer draws at the window's size in CSS pixels while
+        // a high-DPI canvas has more: it would fill only part of the screen (a quarter at a
+        // pixel ratio of 2). Its window is made at CSS size; the page stretches it.
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer, &info);
+        if (info.flags & SDL_RENDERER_SOFTWARE) {
+            SDL_DestroyRenderer(renderer);
+            SDL_DestroyWindow(window);
+            window = SDL_CreateWindow("lanerush", at.x, at.y, at.w, at.h, SDL_WINDOW_RESIZABLE);
+            if (!window) return fail(error, "cannot open a window");
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+            if (!renderer) return fail(error, "cannot make a renderer");
+        }
+#endif
         return true;
     }
     static bool fail(std::string* error, const std::string& what) {
@@ -281,6 +296,10 @@ struct PlaySession::Impl : LoopFrontend {
         go.sceneDirs = options.sceneDirs.empty() ? defaultSceneDirs() : options.sceneDirs;
         go.memoryPrefs = options.memoryPrefs || scripted;
         if (!go.memoryPrefs) go.prefs = prefsOptionsFromEnvironment(options.dataDir);
+#ifdef __EMSCRIPTEN__
+        // The browser's game has no threads: the frame loop writes the stores.
+        go.prefs.writer = PrefsWriter::Pumped;
+#endif
         auto platform = std::make_unique<WindowPlatform>();
         desktop = platform.get();
         try {

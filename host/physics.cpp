@@ -65,14 +65,15 @@ namespace lr {
 
 namespace {
 
-static_assert(sizeof(uintptr_t) >= sizeof(uint64_t), "fixture user data packs two 32-bit ids");
+static_assert(sizeof(b2FixtureUserData::pointer) >= sizeof(uint64_t),
+              "fixture user data packs two 32-bit ids");
 
 // Box half extents never shrink below this: Box2D cannot compute the mass of an empty box.
 constexpr float kMinHalfExtent = 0.5f * b2_linearSlop;
 constexpr uint16_t kAllCategories = 0xFFFF;
 
-uintptr_t packFixture(uint32_t object, uint32_t box) {
-    return static_cast<uintptr_t>((static_cast<uint64_t>(object) << 32) | box);
+uint64_t packFixture(uint32_t object, uint32_t box) {
+    return (static_cast<uint64_t>(object) << 32) | box;
 }
 // The broad-phase proxy of a fixture's child shape: b2Fixture::GetAABB returns the first member
 // of its b2FixtureProxy, which holds the proxy's id.

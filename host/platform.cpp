@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 
 #include "host/log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
+#include <spawn.h>
+#include <sys/wait.h>
 extern char** environ;
+#endif
 
 namespace lr {
 
@@ -34,6 +38,7 @@ void HeadlessPlatform::quit() {
 }
 
 namespace {
+#ifndef __EMSCRIPTEN__
 /// The environment of the program the game runs, less the settings it must never see.
 std::vector<char*> childEnvironment() {
     std::vector<char*> env;
@@ -44,6 +49,7 @@ std::vector<char*> childEnvironment() {
     env.push_back(nullptr);
     return env;
 }
+#endif
 
 bool startsWithScheme(std::string_view url, std::string_view scheme) {
     if (url.size() <= scheme.size() || url[scheme.size()] != ':') return false;
@@ -69,7 +75,8 @@ bool DesktopPlatform::linkSchemeAllowed(std::string_view url) const {
     return !storeScheme_.empty() && startsWithScheme(url, storeScheme_);
 }
 
-void DesktopPlatform::reapChildren(bool wait) {
+void DesktopPlatform::reapChildren([[maybe_unused]] bool wait) {
+#ifndef __EMSCRIPTEN__
     std::erase_if(children_, [&](int pid) {
         int status = 0;
         pid_t r;
@@ -85,6 +92,7 @@ void DesktopPlatform::reapChildren(bool wait) {
         }
         return r != 0; // ended (or no longer ours)
     });
+#endif
 }
 
 bool DesktopPlatform::open(std::string_view appLink, std::string_view webPage) {
@@ -107,6 +115,14 @@ bool DesktopPlatform::start(const std::string& u) {
         log_.write("platform: only http and https links are opened, not opened: " + u);
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // In the browser the page opens the link in a new tab, with no way back into the game's
+    // page for the one it opens.
+    MAIN_THREAD_EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener,noreferrer"); },
+                       u.c_str());
+    log_.write("platform: open link " + u);
+    return true;
+#else
     // Started directly, never through a shell, so the link text cannot become a command.
     std::vector<char> prog(opener_.begin(), opener_.end());
     prog.push_back('\0');
@@ -125,6 +141,7 @@ bool DesktopPlatform::start(const std::string& u) {
     children_.push_back(pid);
     reapChildren();
     return true;
+#endif
 }
 std::optional<InstalledApp> DesktopPlatform::findApp(std::string_view) { return std::nullopt; }
 void DesktopPlatform::launchApp(const InstalledApp& app) {
