@@ -6,6 +6,7 @@
 #include <iomanip>
 #include <limits>
 
+#include "app/nonplayers.h"
 #include "app/recording.h"
 #include "app/setup.h"
 #include "core/level_score.h"
@@ -78,9 +79,38 @@ class Autopilot {
         if (!car_ && !findCar()) return;
         if (game_.time().timeScale != 1) return; // paused: the road stands still, nothing to decide
         perceive();
-        const float target = chooseTarget();
+        float target = chooseTarget();
+        if (!delayed_.empty()) { // a slower player acts on what it chose a moment ago
+            std::swap(target, delayed_[delayAt_]);
+            delayAt_ = (delayAt_ + 1) % delayed_.size();
+        }
         steer(target);
         if (shooter_) fire();
+    }
+
+    /// The hands alone, for players who do not look at the road.
+    void steerToward(float goal) {
+        if (!car_ && !findCar()) return;
+        if (game_.time().timeScale != 1) return;
+        steer(goal);
+    }
+    void letGo() {
+        Input& in = game_.input();
+        if (first_) in.touchUp(0, lastTouch_[0]);
+        if (second_) in.touchUp(1, lastTouch_[1]);
+        if (pointer_) in.pointerRelease(lastPointer_);
+        if (steering_ == Steering::Axes) in.setAxis("Horizontal", 0);
+        if (keyHeld_) in.releaseKey("z");
+        first_ = second_ = pointer_ = keyHeld_ = false;
+    }
+    float carX() {
+        if (!car_ && !findCar()) return 0;
+        return car_.position().x;
+    }
+    void setReactionDelay(double seconds, double dt) {
+        const size_t n = dt > 0 ? size_t(std::lround(seconds / dt)) : 0;
+        delayed_.assign(n, carX());
+        delayAt_ = 0;
     }
 
     std::string controllerName() const { return steeringName(steering_, shooter_); }
@@ -537,6 +567,7 @@ class Autopilot {
             const float along = (car_.rotation() * vec3(-1, 0, 0)).x < 0 ? -1.f : 1.f;
             const float d = std::clamp(along * (target - p.x) * kStickGain, -0.5f, 0.5f);
             const vec3 s = game_.worldToScreen({pointA_.x + d, p.y, 0});
+            lastPointer_ = {s.x, s.y};
             if (!pointer_) {
                 in.pointerPress({s.x, s.y});
                 pointer_ = true;
@@ -574,6 +605,7 @@ class Autopilot {
     }
 
     void touch(Input& in, int id, vec2 at) {
+        lastTouch_[id == 0 ? 0 : 1] = at;
         bool& down = id == 0 ? first_ : second_;
         if (!down) {
             in.touchDown(id, at);
@@ -617,8 +649,11 @@ class Autopilot {
     float roadSpeed_ = 3;
     float lastTarget_ = 0;
     bool first_ = false, second_ = false, pointer_ = false, keyHeld_ = false;
+    vec2 lastTouch_[2] = {vec2(0), vec2(0)}, lastPointer_{0, 0}; ///< where a lift lets go
     int cooldown_ = 0;
     uint64_t frame_ = 0;
+    std::vector<float> delayed_; ///< the targets chosen but not yet acted on, oldest at delayAt_
+    size_t delayAt_ = 0;
     std::vector<Thing> things_;
     struct Crossing {
         uint32_t thing;
@@ -650,16 +685,6 @@ class Autopilot {
     std::vector<uint64_t> seenFrame_;
 };
 
-/// The level's referee, found once the scene has loaded.
-UIManager* findReferee(Game& game) {
-    for (uint32_t i = 0; i < game.poolSize(); ++i) {
-        const ObjectData& d = game.dataAt(i);
-        if (!d.alive || d.isTemplate) continue;
-        if (auto* u = game.handle(i).get<UIManager>()) return u;
-    }
-    return nullptr;
-}
-
 int starsShown(const UIManager& u) {
     int n = 0;
     for (const SceneObject& s : {u.star1, u.star2, u.star3})
@@ -669,12 +694,29 @@ int starsShown(const UIManager& u) {
 
 } // namespace
 
+UIManager* findReferee(Game& game) {
+    for (uint32_t i = 0; i < game.poolSize(); ++i) {
+        const ObjectData& d = game.dataAt(i);
+        if (!d.alive || d.isTemplate) continue;
+        if (auto* u = game.handle(i).get<UIManager>()) return u;
+    }
+    return nullptr;
+}
+
 struct LevelPilot::Impl : Autopilot {
     using Autopilot::Autopilot;
 };
-LevelPilot::LevelPilot(Game& game) : impl_(std::make_unique<Impl>(game)) {}
+LevelPilot::LevelPilot(Game& game, bool exhaustive)
+    : impl_(std::make_unique<Impl>(game, exhaustive)) {}
 LevelPilot::~LevelPilot() = default;
 void LevelPilot::beforeFrame() { impl_->beforeFrame(); }
+void LevelPilot::steerToward(float goal) { impl_->steerToward(goal); }
+void LevelPilot::letGo() { impl_->letGo(); }
+float LevelPilot::carX() { return impl_->carX(); }
+std::string LevelPilot::controllerName() const { return impl_->controllerName(); }
+void LevelPilot::setReactionDelay(double seconds, double dt) {
+    impl_->setReactionDelay(seconds, dt);
+}
 
 PlayResult playLevel(const std::string& level, const std::vector<std::filesystem::path>& sceneDirs,
                      const AutopilotOptions& options) {
@@ -686,13 +728,17 @@ PlayResult playLevel(const std::string& level, const std::vector<std::filesystem
     PlayResult r;
     r.level = level;
     if (!game.loadScene(level)) return r;
-    Autopilot pilot(game, options.exhaustive);
+    LevelPilot pilot(game, options.exhaustive);
+    if (options.reactionDelay > 0) pilot.setReactionDelay(options.reactionDelay, options.dt);
     UIManager* referee = nullptr;
     const std::string scene = game.sceneName();
     if (options.recorder) game.input().setObserver(options.recorder);
     while (r.frames < options.maxFrames) {
         if (options.recorder) options.recorder->startFrame(r.frames + 1);
-        if (!options.idle) pilot.beforeFrame();
+        if (options.nonPlayer)
+            options.nonPlayer->beforeFrame(pilot, r.frames, options.dt);
+        else if (!options.idle)
+            pilot.beforeFrame();
         game.frame(options.dt);
         ++r.frames;
         if (game.sceneName() != scene) break; // a rule left the level
@@ -733,56 +779,6 @@ int recordLevel(const std::string& level, const std::vector<std::filesystem::pat
     out << level << ": " << (r.won ? "won" : "lost") << ", score " << r.score << ", " << r.frames
         << " frames, recorded in " << file << "\n";
     return r.won ? 0 : 1;
-}
-
-int playLevels(const std::vector<std::string>& levels,
-               const std::vector<std::filesystem::path>& sceneDirs, std::ostream& out,
-               std::ostream& err) {
-    std::vector<std::string> names = levels;
-    if (names.empty())
-        for (int n = 1; n <= 105; ++n)
-            names.push_back("level" + std::to_string(n));
-    int lost = 0, idleWins = 0;
-    for (const std::string& name : names) {
-        {
-            GameOptions probe;
-            probe.sceneDirs = sceneDirs;
-            probe.memoryPrefs = true;
-            Game g(gameRegistry(), probe);
-            if (!g.findScene(name)) {
-                err << "lanerush check --play: no scene named " << safeLine(quotedText(name))
-                    << "\n";
-                return 2;
-            }
-            std::string why;
-            if (!g.loadScene(name, &why)) {
-                err << "lanerush check --play: " << safeLine(why.substr(0, why.find('\n'))) << "\n";
-                return 2;
-            }
-            if (!findReferee(g)) {
-                err << "lanerush check --play: " << safeLine(quotedText(name))
-                    << " is not a level (no object carries a UIManager)\n";
-                return 2;
-            }
-        }
-        const AutopilotOptions pilot;
-        AutopilotOptions idle;
-        idle.idle = true;
-        const PlayResult r = playLevel(name, sceneDirs, pilot);
-        const PlayResult i = playLevel(name, sceneDirs, idle);
-        if (!r.won) ++lost;
-        if (i.won) ++idleWins;
-        out << r.level << ": autopilot " << (r.won ? "won" : "lost") << ", " << r.stars << " star"
-            << (r.stars == 1 ? "" : "s") << ", score " << r.score << ", " << r.frames << " frames, "
-            << r.controller << "; idle " << (i.won ? "WON" : "lost") << " after " << i.frames
-            << " frames (" << std::fixed << std::setprecision(1)
-            << static_cast<double>(i.frames) * idle.dt << " s), score " << i.score
-            << std::defaultfloat << std::endl;
-    }
-    out << names.size() - static_cast<size_t>(lost) << " of " << names.size()
-        << " levels won by the autopilot, " << names.size() - static_cast<size_t>(idleWins)
-        << " of " << names.size() << " lost by an idle player\n";
-    return lost || idleWins ? 1 : 0;
 }
 
 } // namespace lr

@@ -12,6 +12,8 @@
 
 namespace lr {
 class InputRecorder;
+class NonPlayer;
+class UIManager;
 
 /// How a played level ended.
 struct PlayResult {
@@ -31,6 +33,11 @@ struct AutopilotOptions {
     /// Scores every plan to the end instead of giving up on those that can no longer win: the
     /// same choices, many times slower (the reference the quick search is tested against).
     bool exhaustive = false;
+    /// Seconds between what the autopilot sees and what its hands do: a slower player.
+    double reactionDelay = 0;
+    /// A player who does not look at the road and only follows a fixed plan of moves (a parked
+    /// car, a repeated swipe); null for the autopilot.
+    NonPlayer* nonPlayer = nullptr;
     /// Records the run's input, frame by frame, as an input script a replay can play.
     InputRecorder* recorder = nullptr;
 };
@@ -41,11 +48,23 @@ class Game;
 /// play): before each frame it sets that frame's input as `lanerush check --play` does.
 class LevelPilot {
   public:
-    explicit LevelPilot(Game& game);
+    /// `exhaustive`: score every plan to the end (see AutopilotOptions::exhaustive).
+    explicit LevelPilot(Game& game, bool exhaustive = false);
     ~LevelPilot();
     LevelPilot(const LevelPilot&) = delete;
     LevelPilot& operator=(const LevelPilot&) = delete;
     void beforeFrame();
+    /// A player's hands without the autopilot's eyes: steers this frame toward world x =
+    /// `goal` with the level's own controller (touch, stick, axis or screen halves).
+    void steerToward(float goal);
+    /// Lets go of everything: no finger down, no stick, no axis, no key.
+    void letGo();
+    /// The player's car's x, or 0 before the car is found.
+    float carX();
+    /// The autopilot's choices reach its hands `seconds` later (0: at once).
+    void setReactionDelay(double seconds, double dt);
+    /// The steering found on the player's car ("finger", "joystick+shots", …).
+    std::string controllerName() const;
 
   private:
     struct Impl;
@@ -62,12 +81,7 @@ PlayResult playLevel(const std::string& level, const std::vector<std::filesystem
 int recordLevel(const std::string& level, const std::vector<std::filesystem::path>& sceneDirs,
                 const std::string& file, std::ostream& out, std::ostream& err);
 
-/// Plays the named levels ("level1" … "level105" when `levels` is empty) twice, by the
-/// autopilot and by an idle player, and prints one line per level with both results. Returns
-/// 0 when the autopilot won every level and the idle player lost every one, 1 otherwise, 2 for
-/// bad input.
-int playLevels(const std::vector<std::string>& levels,
-               const std::vector<std::filesystem::path>& sceneDirs, std::ostream& out,
-               std::ostream& err);
+/// The level's referee (its UIManager) once the scene has loaded, or null.
+UIManager* findReferee(Game& game);
 
 } // namespace lr

@@ -17,6 +17,7 @@
 #include "app/frontends.h"
 #include "app/headless.h"
 #include "app/play.h"
+#include "app/play_check.h"
 #include "app/setup.h"
 #include "host/behaviour.h"
 #include "host/log.h"
@@ -223,8 +224,14 @@ int runCommandLine(int argc, char** argv) {
     addScenes(checkCmd);
     bool playLevelsFlag = false;
     checkCmd->add_flag("--play", playLevelsFlag,
-                       "Play the levels (all 105 by default) with the autopilot and again idle; "
-                       "fails when the autopilot loses one or the idle player wins one");
+                       "Play the levels (all 105 by default) with the autopilot, slower autopilots "
+                       "and players who do not play (idle, parked, repeating a swipe); fails "
+                       "when the autopilot loses one or a player who does not play wins one");
+    std::string jobsText = "0";
+    checkCmd
+        ->add_option("--jobs", jobsText,
+                     "With --play: how many levels to play at once (0: one per core)")
+        ->capture_default_str();
     std::string recordFile;
     checkCmd->add_option(
         "--record", recordFile,
@@ -328,7 +335,13 @@ int runCommandLine(int argc, char** argv) {
         }
         return recordLevel(checkNames[0], dirs, recordFile, std::cout, std::cerr);
     }
-    if (*checkCmd && playLevelsFlag) return playLevels(checkNames, dirs, std::cout, std::cerr);
+    if (*checkCmd && playLevelsFlag) {
+        uint64_t jobs = 0;
+        if (!parseWhole(jobsText, 0, 1024, jobs))
+            return wrong("check",
+                         "--jobs must be a whole number from 0 to 1024, not \"" + jobsText + "\"");
+        return playLevels(checkNames, dirs, static_cast<unsigned>(jobs), std::cout, std::cerr);
+    }
     if (*checkCmd) return checkScenes(checkNames, dirs, std::cout, std::cerr);
     if (*behavioursCmd) {
         if (markdown)
