@@ -10,8 +10,10 @@
 // quarter turn for carspawnerbest), so spawners are small objects (scale 0.04) and each
 // template is sized for the spawner that copies it. Step movers move by a local step per
 // frame in their parent's units, so every step is worked out from a world speed.
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -34,6 +36,8 @@ constexpr float kSpawnerScale = 0.04f;
 constexpr float kFireScale = 0.015f;
 constexpr float kFrameRate = 60.0f; // step movers move per frame; the levels are tuned at 60
 constexpr float kCarWidth = 0.55f, kCarLength = 1.0f, kGemSize = 0.4f;
+constexpr float kBarrierDepth = 0.35f;
+constexpr float kStrayBand = 2.45f; // strays reach the edge strips: the car parks at ±2.5 at most
 
 /// The fixed local scale a spawner gives its copies, and whether it turns them a quarter.
 struct SpawnerKind {
@@ -158,6 +162,14 @@ json button(const std::string& text, float x, float y, json onPress) {
 json binding(const std::string& target, const std::string& type, const std::string& op) {
     return {{"target", target}, {"behaviour", type}, {"op", op}};
 }
+/// A countdown that runs out on the frame `period` seconds (rounded to whole frames) after it
+/// starts: half a frame short of them, so spawners of periods that are multiples of one
+/// another stay in step for the whole level.
+float wholeFrames(float period) {
+    const float frames = std::max(1.0f, std::round(period * kFrameRate));
+    return (frames - 0.5f) / kFrameRate;
+}
+
 /// The step per frame, in a parent's units, that moves at `speed` world units per second.
 float stepFor(float speed, float parentScale) { return speed / (kFrameRate * parentScale); }
 
@@ -875,8 +887,9 @@ class LevelBuilder {
 
     json spawner(const std::string& name, const SpawnerKind& k, float x, float period, json list,
                  float scale = kSpawnerScale) {
-        json b = {
-            {"type", k.name}, {k.listField, std::move(list)}, {"delayTimer", period + k.threshold}};
+        json b = {{"type", k.name},
+                  {k.listField, std::move(list)},
+                  {"delayTimer", wholeFrames(period) + k.threshold}};
         if (std::string(k.name) != "fireside") b["maxpos"] = row_.number("gemBand");
         return {{"name", name},
                 {"position", vec(x, kSpawnY)},
@@ -902,6 +915,7 @@ class LevelBuilder {
         for (int i = 0; i < lanes; ++i) {
             const int lane = rails ? i : order[size_t(lanes)][size_t(i)];
             const float x = rails ? -1.6f + 1.6f * float(i) : laneX[size_t(lane)].get<float>();
+            laneXs_.push_back(x);
             json list = json::array();
             for (int t = 0; t < 4; ++t) {
                 const bool gem = std::string(k.name) == "carspawnerbest" && t == 3;
@@ -996,12 +1010,143 @@ class LevelBuilder {
     }
 
     void addOptional() {
+        addPressure();
         if (row_.has("fire")) addFire();
         if (row_.has("patrol")) addPatrol();
         if (row_.has("bullets")) addBullets();
         if (row_.has("drifters")) addDrifters();
         if (row_.has("railBlocks")) addRailBlocks();
         if (row_.flag("sidezones")) addSideZones();
+    }
+
+    // -- pressure that rises through the level --
+    //
+    // Gates and strays keep to the traffic's beat: their spawners count whole multiples of the
+    // traffic period and sit half a place of the lane stagger above a lane's spawner (gates
+    // and strays each in a place of their own), so they always come down between two rows of
+    // traffic, never level with a car or with each other. A kind comes in stages: the spawner
+    // of a later stage sits whole periods higher up the road, so it starts later, and its
+    // copies fall into the beats the earlier stages leave free, so every stage adds to them.
+
+    /// How high the spawner of stage `stage` (from 0) of a kind that spawns every `every`
+    /// traffic periods, in stagger place `slot` + ½, sits so that its first copy reaches the
+    /// car about `arrive` seconds into the level.
+    float stageY(int every, int stage, int slot, float arrive) const {
+        const float y0 = kSpawnY + period_ * speed_ * (float(slot) + 0.5f) / float(slots_);
+        const float first = float(every) * period_ + (y0 - kPlayerY) / speed_;
+        int later = std::max(0, int(std::lround((arrive - first) / period_)));
+        while (later % every != stage % every)
+            ++later;
+        return y0 + float(later) * period_ * speed_;
+    }
+
+    void addPressure() {
+        if (row_.has("gates")) addGates(row_.raw("gates"));
+        if (row_.has("strays")) addStrays(row_.raw("strays"));
+    }
+
+    /// The four places of a gate's gap: between two lanes of traffic (a gap on a lane would
+    /// be shut by the lane's next car), or beside the outer lanes where the road is wide.
+    std::array<float, 4> gapPlaces() const {
+        std::vector<float> lanes = laneXs_;
+        std::sort(lanes.begin(), lanes.end());
+        std::vector<float> places;
+        if (!lanes.empty() && lanes.front() > -1.2f) places.push_back(lanes.front() - 1.0f);
+        for (size_t i = 1; i < lanes.size(); ++i)
+            places.push_back(0.5f * (lanes[i - 1] + lanes[i]));
+        if (!lanes.empty() && lanes.back() < 1.2f) places.push_back(lanes.back() + 1.0f);
+        if (places.empty()) places.push_back(0);
+        std::array<float, 4> four{};
+        for (size_t i = 0; i < four.size(); ++i)
+            four[i] = places[i % places.size()];
+        return four;
+    }
+
+    /// Rows of barriers from wall to wall but for one gap, at one of four places picked at
+    /// random for every row: the edge strips are always closed, the way through moves.
+    void addGates(const json& gates) {
+        const int every = std::max(1, row_.whole(gates["every"]));
+        int stage = 0;
+        for (const json& g : gates["stages"])
+            if (stage < every) addGateStage(g, every, stage++);
+    }
+    void addGateStage(const json& g, int every, int stage) {
+        const float gap = row_.spread(g["gap"]);
+        const float inner = kWallX - 0.25f - 0.02f; // just clear of the walls' inner faces
+        json list = json::array();
+        for (float centre : gapPlaces()) {
+            json bars = json::array();
+            const float spans[2][2] = {{-inner, centre - gap * 0.5f}, {centre + gap * 0.5f, inner}};
+            for (const auto& sp : spans) {
+                const float w = sp[1] - sp[0];
+                bars.push_back(
+                    {{"name", sp[0] < centre ? "BarrierLeft" : "BarrierRight"},
+                     {"tag", "enemy"},
+                     {"position", vec(0.5f * (sp[0] + sp[1]), 0)},
+                     {"body", movingBody(50, 5)},
+                     {"box", solidBox(w, kBarrierDepth)},
+                     {"children", json::array({{{"name", "Look"},
+                                                {"rotation", 90},
+                                                {"sprite", withPicture(sprite(colour(1, 1, 1),
+                                                                              kBarrierDepth, w, 3),
+                                                                       "barrier")}}})}});
+            }
+            // The row rides the road; the clean-up area takes it off as a street piece.
+            json row = {
+                {"tag", "street"},
+                {"body", movingBody(0.01f)},
+                {"box", triggerBox(5, 0.2f)},
+                {"behaviours", json::array({{{"type", "Moveritems"}, {"s", -stepFor(speed_, 1)}}})},
+                {"children", bars}};
+            char name[32];
+            std::snprintf(name, sizeof name, "Gate%d_%+.2f", stage + 1, double(centre));
+            list.push_back(addTemplate(name, row));
+        }
+        json s = spawner("Gates" + std::to_string(stage + 1), kind("fireside"), 0,
+                         float(every) * period_, list, 1);
+        s["position"] = vec(0, stageY(every, stage, 0, row_.spread(g["from"]) * length_));
+        objects_.push_back(s);
+    }
+
+    /// Cars that come down anywhere across the road, edges and gaps between lanes included.
+    void addStrays(const json& strays) {
+        const int every = std::max(1, row_.whole(strays["every"]));
+        int stage = 0;
+        for (const json& st : strays["stages"])
+            if (stage < every) addStrayStage(st, every, stage++);
+    }
+    void addStrayStage(const json& st, int every, int stage) {
+        const SpawnerKind& k = kind("carspawnergems");
+        const float scale = k.scaleX * kSpawnerScale;
+        json list = json::array();
+        for (int t = 0; t < 4; ++t) {
+            const std::string name = "Stray" + std::string(1, char('A' + t));
+            if (templates_.contains(name)) {
+                list.push_back("@" + name);
+                continue;
+            }
+            // The spawner does not turn its copies: the car's picture is a child turned a
+            // quarter so that it points down the road like the lanes' cars.
+            json look = {{"name", "Look"},
+                         {"rotation", 90},
+                         {"sprite", withPicture(sprite(colour(1, 1, 1), kCarLength / scale,
+                                                       kCarWidth / scale, 3),
+                                                "enemy" + std::to_string(t % 6 + 1))}};
+            json car = {
+                {"tag", "enemy"},
+                {"body", movingBody(50, 5)},
+                {"box", solidBox(kCarWidth / scale, kCarLength / scale)},
+                {"behaviours",
+                 json::array(
+                     {{{"type", "Moveritems"}, {"s", -stepFor(speed_, kSpawnerScale)}},
+                      {{"type", "enemy"}, {"buzz", "Player"}, {"xxx", 0.1f}, {"xx", 0.1f}}})},
+                {"children", json::array({look})}};
+            list.push_back(addTemplate(name, car));
+        }
+        json s = spawner("Strays" + std::to_string(stage + 1), k, 0, float(every) * period_, list);
+        s["behaviours"][0]["maxpos"] = kStrayBand;
+        s["position"] = vec(0, stageY(every, stage, 1, row_.spread(st["from"]) * length_));
+        objects_.push_back(s);
     }
 
     /// Burning patches (a life each) or bumps (a shake) anywhere across the road.
@@ -1172,6 +1317,7 @@ class LevelBuilder {
     float speed_, length_;
     float period_ = 3;
     int slots_ = 1;
+    std::vector<float> laneXs_; ///< where the traffic lanes run
     std::string controller_;
     json objects_ = json::array();
     json templates_ = json::object();
