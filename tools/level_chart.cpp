@@ -3,9 +3,11 @@
 //   build/lanerush check --play > results.txt
 //   build/level_chart results.txt docs/levels_curve.png > table.md
 //
-// The picture shows, per level, the autopilot's score (bars, coloured by its stars) and how
-// long a player who never touches the screen lasts (dots and line), with the seven chapters
-// marked. The table of the same results goes to standard output, ready for docs/levels.md.
+// The picture shows, per level, the autopilot's score (bars, coloured by its stars) with the
+// scores of the slowed autopilots across them, and on a second axis how long the winning run
+// takes, how long a player who never touches the screen lasts and how long the player who
+// does not play and lasted longest does, with the seven chapters marked. The table of the same
+// results goes to standard output, ready for docs/levels.md.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -32,17 +34,25 @@ struct Row {
     long score = 0;
     long frames = 0;
     std::string controller;
+    std::array<bool, 2> slowWon{}; ///< the autopilot slowed by 0.25 s and by 0.5 s
+    std::array<long, 2> slowScore{};
     bool idleWon = false;
     double idleSeconds = 0;
     long idleScore = 0;
+    int nonPlayers = 0, nonPlayersWon = 0;
+    std::string longest; ///< the player who does not play and lasted longest
+    double longestSeconds = 0;
 };
 
 std::vector<Row> readRows(std::istream& in) {
-    // level7: autopilot won, 3 stars, score 23000, 1500 frames, finger; idle lost after 520
-    // frames (8.7 s), score 2100
+    // level7: autopilot won, 3 stars, score 23000, 1500 frames, finger; slowed 0.25 s won,
+    // score 21000; slowed 0.5 s lost, score 9000; idle lost after 520 frames (8.7 s), score
+    // 2100; non-players 0 of 23 won, longest parked at x=2.50 lost after 900 frames (15.0 s)
     static const std::regex line(
         R"(level(\d+): autopilot (won|lost), (\d+) stars?, score (-?\d+), (\d+) frames, ([^;]*); )"
-        R"(idle (WON|lost) after \d+ frames \(([\d.]+) s\), score (-?\d+))");
+        R"(slowed [\d.]+ s (won|lost), score (-?\d+); slowed [\d.]+ s (won|lost), score (-?\d+); )"
+        R"(idle (WON|lost) after \d+ frames \(([\d.]+) s\), score (-?\d+); )"
+        R"(non-players (\d+) of (\d+) won, longest (.*) (?:WON|lost) after \d+ frames \(([\d.]+) s\))");
     std::vector<Row> rows;
     std::string text;
     while (std::getline(in, text)) {
@@ -55,9 +65,17 @@ std::vector<Row> readRows(std::istream& in) {
         r.score = std::stol(m[4]);
         r.frames = std::stol(m[5]);
         r.controller = m[6];
-        r.idleWon = m[7] == "WON";
-        r.idleSeconds = std::stod(m[8]);
-        r.idleScore = std::stol(m[9]);
+        for (size_t i = 0; i < 2; ++i) {
+            r.slowWon[i] = m[7 + 2 * i] == "won";
+            r.slowScore[i] = std::stol(m[8 + 2 * i]);
+        }
+        r.idleWon = m[11] == "WON";
+        r.idleSeconds = std::stod(m[12]);
+        r.idleScore = std::stol(m[13]);
+        r.nonPlayersWon = std::stoi(m[14]);
+        r.nonPlayers = std::stoi(m[15]);
+        r.longest = m[16];
+        r.longestSeconds = std::stod(m[17]);
         rows.push_back(r);
     }
     std::sort(rows.begin(), rows.end(),
@@ -118,64 +136,105 @@ class Canvas {
     TTF_Font* big_ = nullptr;
 };
 
+double seconds(long frames) { return double(frames) / 60.0; }
+
+/// A line through one value per level, broken where a level is missing, with a dot per level.
+template <class Y>
+void series(Canvas& c, const std::vector<Row>& rows, int (*xOf)(double), Y y, SDL_Color colour,
+            int width) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int x = xOf(rows[i].level), yy = y(rows[i]);
+        if (i > 0 && rows[i].level == rows[i - 1].level + 1)
+            c.line(xOf(rows[i - 1].level), y(rows[i - 1]), x, yy, width, colour);
+        c.fill(x - 3, yy - 3, 7, 7, colour);
+    }
+}
+
+int plotWidth() { return kWidth - kLeft - kRight; }
+int xOfLevel(double level) { return kLeft + int((level - 0.5) / 105.0 * plotWidth()); }
+
 void draw(Canvas& c, const std::vector<Row>& rows) {
     const SDL_Color bg{250, 250, 247, 255}, ink{40, 40, 48, 255}, grid{220, 220, 215, 255};
-    const SDL_Color idle{200, 50, 40, 255}, lost{120, 120, 120, 255};
+    const SDL_Color idle{200, 50, 40, 255}, lost{120, 120, 120, 255}, won{255, 0, 255, 255};
+    const SDL_Color parked{240, 150, 40, 255}, length{90, 160, 90, 255};
+    const std::array<SDL_Color, 2> slow{{{30, 160, 170, 255}, {130, 60, 170, 255}}};
     const std::array<SDL_Color, 4> starColour{
         {{150, 150, 150, 255}, {120, 170, 230, 255}, {60, 120, 210, 255}, {20, 70, 160, 255}}};
     c.fill(0, 0, kWidth, kHeight, bg);
-    const int plotW = kWidth - kLeft - kRight, plotH = kHeight - kTop - kBottom;
+    const int plotW = plotWidth(), plotH = kHeight - kTop - kBottom;
     long maxScore = 1;
-    double maxIdle = 1;
+    double maxTime = 1;
     for (auto& r : rows) {
         maxScore = std::max(maxScore, r.score);
-        maxIdle = std::max(maxIdle, r.idleSeconds);
+        maxTime = std::max({maxTime, r.idleSeconds, r.longestSeconds, seconds(r.frames)});
     }
-    maxScore = (maxScore + 19999) / 20000 * 20000;
-    maxIdle = std::ceil(maxIdle / 5) * 5;
-    auto xOf = [&](double level) { return kLeft + int((level - 0.5) / 105.0 * plotW); };
+    const long scoreStep = maxScore > 200000 ? 100000 : 20000;
+    maxScore = (maxScore + scoreStep - 1) / scoreStep * scoreStep;
+    const double timeStep = maxTime > 40 ? 15 : 5;
+    maxTime = std::ceil(maxTime / timeStep) * timeStep;
     auto yScore = [&](double s) { return kTop + plotH - int(s / double(maxScore) * plotH); };
-    auto yIdle = [&](double t) { return kTop + plotH - int(t / maxIdle * plotH); };
-    for (long s = 0; s <= maxScore; s += 20000) {
+    auto yTime = [&](double t) { return kTop + plotH - int(t / maxTime * plotH); };
+    for (long s = 0; s <= maxScore; s += scoreStep) {
         c.fill(kLeft, yScore(double(s)), plotW, 1, grid);
         c.text(std::to_string(s / 1000) + "k", kLeft - 10, yScore(double(s)), ink, 1);
     }
-    for (double t = 0; t <= maxIdle; t += 5)
-        c.text(std::to_string(int(t)) + " s", kLeft + plotW + 10, yIdle(t), idle, -1);
+    for (double t = 0; t <= maxTime; t += timeStep)
+        c.text(std::to_string(int(t)) + " s", kLeft + plotW + 10, yTime(t), idle, -1);
     for (int ch = 0; ch < 7; ++ch) {
-        const int x = xOf(ch * 15 + 0.5);
+        const int x = xOfLevel(ch * 15 + 0.5);
         c.fill(x, kTop, 1, plotH, ink);
-        c.text(kChapters[size_t(ch)], xOf(ch * 15 + 8), kTop + plotH + 60, ink, 0);
+        c.text(kChapters[size_t(ch)], xOfLevel(ch * 15 + 8), kTop + plotH + 60, ink, 0);
     }
     const int bar = std::max(2, plotW / 105 - 3);
     for (auto& r : rows) {
-        const int x = xOf(r.level) - bar / 2, y = yScore(double(r.score));
+        const int x = xOfLevel(r.level) - bar / 2, y = yScore(double(r.score));
         c.fill(x, y, bar, kTop + plotH - y,
                r.won ? starColour[size_t(std::clamp(r.stars, 0, 3))] : lost);
+        // The slowed autopilots' scores: a tick across the bar, hollow when that run lost.
+        for (size_t i = 0; i < 2; ++i) {
+            const int ys = yScore(double(r.slowScore[i]));
+            c.fill(x - 2, ys - 1, bar + 4, 3, slow[i]);
+            if (!r.slowWon[i]) c.fill(x, ys, bar, 1, bg);
+        }
         if (r.level % 15 == 1 || r.level == 105)
-            c.text(std::to_string(r.level), xOf(r.level), kTop + plotH + 22, ink, 0);
+            c.text(std::to_string(r.level), xOfLevel(r.level), kTop + plotH + 22, ink, 0);
     }
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const int x = xOf(rows[i].level), y = yIdle(rows[i].idleSeconds);
-        if (i > 0 && rows[i].level == rows[i - 1].level + 1)
-            c.line(xOf(rows[i - 1].level), yIdle(rows[i - 1].idleSeconds), x, y, 2, idle);
-        c.fill(x - 3, y - 3, 7, 7, rows[i].idleWon ? SDL_Color{255, 0, 255, 255} : idle);
-    }
+    series(
+        c, rows, xOfLevel, [&](const Row& r) { return yTime(seconds(r.frames)); }, length, 1);
+    series(
+        c, rows, xOfLevel, [&](const Row& r) { return yTime(r.longestSeconds); }, parked, 2);
+    series(
+        c, rows, xOfLevel, [&](const Row& r) { return yTime(r.idleSeconds); }, idle, 2);
+    for (auto& r : rows)
+        if (r.idleWon || r.nonPlayersWon > 0)
+            c.fill(xOfLevel(r.level) - 5, yTime(r.longestSeconds) - 5, 11, 11, won);
     c.fill(kLeft, kTop + plotH, plotW, 2, ink);
-    c.text("Autopilot score per level (bars; darker = more stars) and idle survival time (red, "
-           "right axis)",
-           kLeft, 30, ink, -1, true);
+    c.text("Autopilot score per level (bars; darker = more stars; ticks: slowed by 0.25 s teal, "
+           "0.5 s purple, hollow = lost)",
+           kLeft, 22, ink, -1, true);
+    c.text("Right axis: the autopilot's winning run (green), the longest run of a player who "
+           "does not play (orange), the idle player (red); magenta = a player who does not play "
+           "won",
+           kLeft, 52, ink, -1);
 }
 
 void printTable(const std::vector<Row>& rows) {
-    std::cout << "| Level | Steering | Autopilot | Stars | Score | Idle player | Idle lasts |\n"
-              << "|---|---|---|---|---|---|---|\n";
+    std::cout << "| Level | Steering | Autopilot | Stars | Score | Frames | Slowed 0.25 s | "
+                 "Slowed 0.5 s | Idle lasts | Non-players won | Longest non-player |\n"
+              << "|---|---|---|---|---|---|---|---|---|---|---|\n";
+    auto secs = [](double s) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f s", s);
+        return std::string(text);
+    };
     for (auto& r : rows) {
-        char secs[32];
-        std::snprintf(secs, sizeof secs, "%.1f s", r.idleSeconds);
         std::cout << "| " << r.level << " | " << r.controller << " | " << (r.won ? "won" : "LOST")
-                  << " | " << r.stars << " | " << r.score << " | " << (r.idleWon ? "WON" : "lost")
-                  << " | " << secs << " |\n";
+                  << " | " << r.stars << " | " << r.score << " | " << r.frames << " | ";
+        for (size_t i = 0; i < 2; ++i)
+            std::cout << (r.slowWon[i] ? "won " : "lost ") << r.slowScore[i] << " | ";
+        std::cout << secs(r.idleSeconds) << (r.idleWon ? " WON" : "") << " | " << r.nonPlayersWon
+                  << " of " << r.nonPlayers << " | " << r.longest << ", " << secs(r.longestSeconds)
+                  << " |\n";
     }
 }
 
