@@ -209,13 +209,10 @@ void draw(Canvas& c, const std::vector<Row>& rows) {
         if (r.idleWon || r.nonPlayersWon > 0)
             c.fill(xOfLevel(r.level) - 5, yTime(r.longestSeconds) - 5, 11, 11, won);
     c.fill(kLeft, kTop + plotH, plotW, 2, ink);
-    c.text("Autopilot score per level (bars; darker = more stars; ticks: slowed by 0.25 s teal, "
-           "0.5 s purple, hollow = lost)",
-           kLeft, 22, ink, -1, true);
-    c.text("Right axis: the autopilot's winning run (green), the longest run of a player who "
-           "does not play (orange), the idle player (red); magenta = a player who does not play "
-           "won",
-           kLeft, 52, ink, -1);
+    c.text("Autopilot score per level, and how long each player lasts", kLeft, 22, ink, -1, true);
+    c.text("Bars: score, darker = more stars. Ticks: slowed 0.25 s teal, 0.5 s purple, hollow = "
+           "lost. Right axis: winning run green, longest non-player orange, idle red.",
+           20, 52, ink, -1);
 }
 
 void printTable(const std::vector<Row>& rows) {
