@@ -227,11 +227,15 @@ int runCommandLine(int argc, char** argv) {
                        "Play the levels (all 105 by default) with the autopilot, slower autopilots "
                        "and players who do not play (idle, parked, repeating a swipe); fails "
                        "when the autopilot loses one or a player who does not play wins one");
-    std::string jobsText = "0";
-    checkCmd
-        ->add_option("--jobs", jobsText,
-                     "With --play: how many levels to play at once (0: one per core)")
-        ->capture_default_str();
+    unsigned jobs = 0;
+    checked.push_back(
+        {checkCmd
+             ->add_option("--jobs", jobs,
+                          "With --play: how many games to play at once (0: one per core)")
+             ->capture_default_str()
+             ->transform(plainDigits())
+             ->check(CLI::Range(0u, 1024u)),
+         "--jobs must be a whole number from 0 to 1024"});
     std::string recordFile;
     checkCmd->add_option(
         "--record", recordFile,
@@ -335,13 +339,8 @@ int runCommandLine(int argc, char** argv) {
         }
         return recordLevel(checkNames[0], dirs, recordFile, std::cout, std::cerr);
     }
-    if (*checkCmd && playLevelsFlag) {
-        uint64_t jobs = 0;
-        if (!parseWhole(jobsText, 0, 1024, jobs))
-            return wrong("check",
-                         "--jobs must be a whole number from 0 to 1024, not \"" + jobsText + "\"");
-        return playLevels(checkNames, dirs, static_cast<unsigned>(jobs), std::cout, std::cerr);
-    }
+    if (*checkCmd && playLevelsFlag)
+        return playLevels(checkNames, dirs, jobs, std::cout, std::cerr);
     if (*checkCmd) return checkScenes(checkNames, dirs, std::cout, std::cerr);
     if (*behavioursCmd) {
         if (markdown)

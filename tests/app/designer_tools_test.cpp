@@ -129,6 +129,10 @@ TEST_F(DesignerTools, EveryWrongInvocationGetsOneLineAndStatus2) {
          "lanerush check: --scenes: no folder \"/no/such/folder\""},
         {"check no_such_scene", "lanerush check: no scene named \"no_such_scene\""},
         {"check --play main_level", "lanerush check --play: \"main_level\" is not a level"},
+        {"check --play --jobs many level1",
+         "lanerush check: --jobs must be a whole number from 0 to 1024, not \"many\""},
+        {"check --play --jobs 2000 level1",
+         "lanerush check: --jobs must be a whole number from 0 to 1024, not \"2000\""},
         {"play --width abc", "lanerush play: --width must be a whole number from 100 to 8192"},
         {"behaviours --colour", "lanerush behaviours: "},
     };
