@@ -445,6 +445,7 @@ uint32_t Game::cloneTree(uint32_t src, uint32_t parent,
     d.image = s.image;
     d.button = s.button;
     d.follow = s.follow;
+    if (d.follow) followers_.push_back(handle(idx));
     d.camera = s.camera;
     if (d.camera) camerasChanged();
     d.sound = s.sound;
@@ -912,15 +913,15 @@ void Game::frame(double dt) {
     if (afterFrame) afterFrame(*this);
 }
 
+// Only the objects that carry a follow link are visited: a scene without one pays nothing.
 void Game::placeFollowers() {
-    for (uint32_t i = 0; i < pool_.size(); ++i) {
-        ObjectData& d = *pool_[i];
-        if (!d.alive || d.isTemplate || !d.follow) continue;
+    std::erase_if(followers_, [](SceneObject f) { return !f.valid(); });
+    for (SceneObject self : followers_) {
+        const ObjectData& d = *self.data();
+        if (d.isTemplate || !d.follow) continue;
         SceneObject target(this, d.follow->resolvedIndex, d.follow->resolvedGen);
         if (!target.valid()) continue;
-        const vec3 t = target.position();
-        SceneObject self = handle(i);
-        const vec2 at = d.follow->offset + d.follow->factor * vec2(t);
+        const vec2 at = d.follow->offset + d.follow->factor * vec2(target.position());
         self.setPosition({at.x, at.y, self.position().z});
     }
 }
@@ -1008,6 +1009,7 @@ void Game::destroyScene() {
     tidyRemovals();
     roots_.clear();
     templates_.clear();
+    followers_.clear();
     pendingRemoval_.clear();
     delayed_.clear();
     compactOrder();

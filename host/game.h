@@ -227,6 +227,7 @@ class Game {
     uint32_t guardKey_;
 
     std::vector<std::unique_ptr<ObjectData>> pool_;
+    std::vector<SceneObject> followers_; ///< objects with a follow link; dead ones are dropped
     std::vector<uint32_t> free_;
     std::vector<uint32_t> roots_;
     std::vector<uint32_t> templates_;

@@ -931,6 +931,7 @@ void SceneLoader::instantiate(const ParsedScene& scene) {
             SceneObject target = abs ? game_.find(*abs) : SceneObject();
             d.follow->resolvedIndex = target ? target.index() : UINT32_MAX;
             d.follow->resolvedGen = target ? target.generation() : 0;
+            game_.followers_.push_back(p.obj);
         }
     }
     for (auto& p : pending) {
