@@ -2,6 +2,7 @@
 // `lanerush play`: the game in a window.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -90,6 +91,10 @@ class PlaySession {
     size_t gamepadCount() const;
     /// The button the menus' keyboard focus is on while it shows; empty otherwise.
     SceneObject focusedButton();
+    /// Called before each game frame, after the player's input for it is taken, so that a
+    /// tool (the browser page's autopilot for its tests) can set that frame's input instead.
+    /// Null (the default): the player's input stands.
+    void setBeforeGameFrame(std::function<void(Game&)> hook);
 
     struct Impl;
 

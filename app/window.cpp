@@ -155,6 +155,7 @@ struct PlaySession::Impl : LoopFrontend {
     std::unique_ptr<FrameLoop> loop;
     std::unique_ptr<InputRecorder> recorder;
     std::unique_ptr<ScriptPlayer> replay;
+    std::function<void(Game&)> beforeGameFrame;
     std::string startScene;
     uint64_t seed = 0;
     WindowPlatform* desktop = nullptr; ///< the game's platform
@@ -458,6 +459,7 @@ struct PlaySession::Impl : LoopFrontend {
         input->apply();
         for (int taps = input->takeTaps(); taps > 0; --taps)
             audio->cue("click");
+        if (beforeGameFrame) beforeGameFrame(*game);
         return true;
     }
     void afterGameFrame(uint64_t frame) override {
@@ -532,6 +534,9 @@ bool PlaySession::cursorShown() const { return impl_->cursorVisible; }
 size_t PlaySession::gamepadCount() const { return impl_->pads.size(); }
 bool PlaySession::fullscreen() const { return impl_->isFullscreen; }
 SceneObject PlaySession::focusedButton() { return impl_->input->focus().shown(); }
+void PlaySession::setBeforeGameFrame(std::function<void(Game&)> hook) {
+    impl_->beforeGameFrame = std::move(hook);
+}
 
 bool PlaySession::run() {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());

@@ -11,6 +11,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include "app/autopilot.h"
 #include "app/play.h"
 #include "app/screen.h"
 #include "host/dump.h"
@@ -23,6 +24,9 @@ namespace {
 /// The page's session and its clock.
 struct Page {
     std::unique_ptr<lr::PlaySession> session;
+    /// The autopilot of `lanerush check --play`, while a test has it play the level shown.
+    std::unique_ptr<lr::LevelPilot> pilot;
+    std::string pilotScene; ///< the scene the autopilot was made for
     double lastMs = 0;
     bool hidden = false, ended = false;
 };
@@ -101,6 +105,27 @@ EMSCRIPTEN_KEEPALIVE char* lanerush_web_point_of(void* page, const char* path) {
         text = std::to_string(at.x) + "," + std::to_string(at.y);
     }
     return copyText(text);
+}
+
+/// Lets the game's autopilot play every level shown from now on (`on` 1), through the input a
+/// player has, as `lanerush check --play` does; 0 gives the controls back to the player. For
+/// the page's tests, which must win a level in a browser whose frames come in real time.
+EMSCRIPTEN_KEEPALIVE void lanerush_web_autopilot(void* page, int on) {
+    auto* p = static_cast<Page*>(page);
+    p->pilot.reset();
+    if (!on) {
+        p->session->setBeforeGameFrame(nullptr);
+        return;
+    }
+    p->session->setBeforeGameFrame([p](lr::Game& game) {
+        // A new scene is a new level for the autopilot (or none: the menus are the player's).
+        if (p->pilot && p->pilotScene != game.sceneName()) p->pilot.reset();
+        if (!p->pilot && game.sceneName().rfind("level", 0) == 0) {
+            p->pilot = std::make_unique<lr::LevelPilot>(game);
+            p->pilotScene = game.sceneName();
+        }
+        if (p->pilot) p->pilot->beforeFrame();
+    });
 }
 
 /// Writes every store change now (the page is going away or hidden).

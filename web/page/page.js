@@ -60,6 +60,10 @@
     return JSON.parse(text);
   };
   window.lanerushStarted = () => page !== 0;
+  // The game's own autopilot plays the levels shown (true) or gives the controls back (false).
+  window.lanerushAutopilot = function (on) {
+    if (page) Module._lanerush_web_autopilot(page, on ? 1 : 0);
+  };
   // Where the page shows an object of the game's canvas (a button), [x, y] in CSS pixels.
   window.lanerushPointOf = function (path) {
     if (!page) return null;

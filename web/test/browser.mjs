@@ -81,7 +81,7 @@ try {
     await page.waitForTimeout(300);
   };
 
-  // A known seed: the traffic that holding the road's left side gets through.
+  // A known seed, so that the level plays the same way from run to run.
   await page.goto(url + "?seed=1");
   await start();
   const size = await page.evaluate(() => {
@@ -114,8 +114,12 @@ try {
   const steered = object(await dump(), "Player").position[0];
   check(steered < x0 - 0.5, `a drag steers the car (x ${x0.toFixed(2)} → ${steered.toFixed(2)})`);
   await page.screenshot({ path: join(out, "level1.png") });
-  const won = await waitFor("level 1 won", (d) => d.prefs.secure.level2 === "on", 60);
   await touch("touchEnd", []);
+  // Holding one place never wins a level: the game's own autopilot plays the rest of it,
+  // through the same input a finger gives, so that the win and its stores can be checked.
+  await page.evaluate(() => window.lanerushAutopilot(true));
+  const won = await waitFor("level 1 won", (d) => d.prefs.secure.level2 === "on", 120);
+  await page.evaluate(() => window.lanerushAutopilot(false));
   const best = won.prefs.secure.Highscore;
   check(best > 0, `level 1 won: level 2 unlocked, high score ${best}`);
 
