@@ -12,6 +12,7 @@
 // frame in their parent's units, so every step is worked out from a world speed.
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -329,15 +330,19 @@ class LevelBuilder {
     /// What ends the round and what takes a heart in this level, as the line under the HUD row
     /// says it: the hearts are a count, never tries.
     std::string rulesLine() const {
-        std::string costs;
-        auto add = [&](const char* what) {
-            costs += costs.empty() ? what : std::string(", ") + what;
-        };
+        std::vector<std::string> costs;
         if (row_.has("fire") && row_.raw("fire").value("tag", std::string()) == "leadernumber")
-            add("fire");
-        if (row_.flag("sidezones")) add("oil");
-        add("points below 0");
-        return "A crash ends the run - a heart goes on " + costs;
+            costs.push_back("fire");
+        if (row_.flag("sidezones")) costs.push_back("oil");
+        costs.push_back("points below 0");
+        // "Fire, oil or points below 0": a list a player reads at a glance.
+        std::string list;
+        for (size_t i = 0; i < costs.size(); ++i) {
+            if (i > 0) list += i + 1 == costs.size() ? " or " : ", ";
+            list += costs[i];
+        }
+        list[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(list[0])));
+        return "A crash ends the run. " + list + " cost a heart";
     }
 
     /// The on-screen left and right controls of the axis car: each holds "Horizontal" while a

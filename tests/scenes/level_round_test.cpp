@@ -3,6 +3,7 @@
 // steer, the D key is no steering key, the fire button shoots, and Next, Retry and Menu go
 // where they say.
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -397,7 +398,9 @@ TEST_F(LevelRound, TheHudSaysWhatEndsTheRunAndWhatTakesAHeart) {
         const json* caption = hudChild(level, "LivesCaption");
         ASSERT_TRUE(rules && caption) << "level " << n;
         EXPECT_NE((*caption)["label"]["text"], "LIVES") << "level " << n;
-        const std::string text = (*rules)["label"]["text"];
+        std::string text = (*rules)["label"]["text"];
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         EXPECT_NE(text.find("crash ends the run"), std::string::npos) << "level " << n;
         bool fire = false, oil = false;
         for (auto& [name, t] : level["templates"].items())
