@@ -14,6 +14,7 @@
 #include "app/autopilot.h"
 #include "app/setup.h"
 #include "host/game.h"
+#include "shipped_scene.h"
 
 namespace lr {
 namespace {
@@ -26,15 +27,9 @@ constexpr int kFrames = 1800;
 void BM_Autopilot(benchmark::State& state, const char* level) {
     double frames = 0, seconds = 0;
     for (auto _ : state) {
-        GameOptions o;
-        o.memoryPrefs = true;
-        o.sceneDirs = defaultSceneDirs();
-        Game game(gameRegistry(), o);
-        std::string err;
-        if (!game.loadScene(level, &err)) {
-            state.SkipWithError(err.c_str());
-            return;
-        }
+        std::unique_ptr<Game> opened = bench::openShippedScene(state, level);
+        if (!opened) return;
+        Game& game = *opened;
         const std::string scene = game.sceneName();
         LevelPilot pilot(game);
         Clock::duration planning{};

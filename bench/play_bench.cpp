@@ -32,6 +32,7 @@
 #include "app/setup.h"
 #include "host/behaviour.h"
 #include "host/game.h"
+#include "shipped_scene.h"
 
 namespace lr {
 namespace {
@@ -188,15 +189,9 @@ void BM_Level(benchmark::State& state, const char* level) {
     Figures figures;
     for (auto _ : state) {
         state.PauseTiming();
-        GameOptions o;
-        o.memoryPrefs = true;
-        o.sceneDirs = defaultSceneDirs();
-        Game game(gameRegistry(), o);
-        std::string err;
-        if (!game.loadScene(level, &err)) {
-            state.SkipWithError(err.c_str());
-            return;
-        }
+        std::unique_ptr<Game> opened = bench::openShippedScene(state, level);
+        if (!opened) return;
+        Game& game = *opened;
         LevelPilot pilot(game);
         for (int i = 0; i < 600; ++i) {
             pilot.beforeFrame();

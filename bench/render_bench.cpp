@@ -8,21 +8,17 @@
 #include "app/render.h"
 #include "app/setup.h"
 #include "host/game.h"
+#include "shipped_scene.h"
 
 namespace lr {
 namespace {
 
 void drawScene(benchmark::State& state, const char* sceneName, vec2 screen) {
     GameOptions o;
-    o.memoryPrefs = true;
     o.screenSize = screen;
-    o.sceneDirs = defaultSceneDirs();
-    Game game(gameRegistry(), o);
-    std::string err;
-    if (!game.loadScene(sceneName, &err)) {
-        state.SkipWithError(err.c_str());
-        return;
-    }
+    std::unique_ptr<Game> opened = bench::openShippedScene(state, sceneName, o);
+    if (!opened) return;
+    Game& game = *opened;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(
         0, static_cast<int>(screen.x), static_cast<int>(screen.y), 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
