@@ -5,7 +5,7 @@
 #include <SDL.h>
 
 #include "alloc_counter.h"
-#include "app/render.h"
+#include "app/sdl/render.h"
 #include "app/setup.h"
 #include "host/game.h"
 #include "shipped_scene.h"

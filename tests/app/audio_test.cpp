@@ -8,8 +8,8 @@
 
 #include <SDL_mixer.h>
 
-#include "app/audio.h"
-#include "app/render.h"
+#include "app/sdl/audio.h"
+#include "app/sdl/render.h"
 #include "core/level_score.h"
 #include "test_support.h"
 

@@ -16,8 +16,8 @@
 
 #include <SDL.h>
 
-#include "app/quad_geometry.h"
-#include "app/render.h"
+#include "app/sdl/quad_geometry.h"
+#include "app/sdl/render.h"
 #include "core/level_score.h"
 #include "test_support.h"
 

@@ -12,7 +12,7 @@
 
 #include <SDL.h>
 
-#include "app/render.h"
+#include "app/sdl/render.h"
 #include "core/level_score.h"
 #include "test_support.h"
 

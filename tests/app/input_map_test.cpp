@@ -8,8 +8,8 @@
 
 #include <SDL.h>
 
-#include "app/input_map.h"
-#include "app/render.h"
+#include "app/sdl/input_map.h"
+#include "app/sdl/render.h"
 #include "test_support.h"
 
 namespace lr {

@@ -16,9 +16,9 @@
 
 #include "app/frame_loop.h"
 #include "app/headless.h"
-#include "app/input_map.h"
+#include "app/sdl/input_map.h"
 #include "app/recording.h"
-#include "app/render.h"
+#include "app/sdl/render.h"
 #include "app/setup.h"
 #include "host/dump.h"
 #include "host/game.h"

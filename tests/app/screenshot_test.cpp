@@ -13,7 +13,7 @@
 #include <SDL_image.h>
 #include <unistd.h>
 
-#include "app/render.h"
+#include "app/sdl/render.h"
 #include "test_support.h"
 
 namespace lr {

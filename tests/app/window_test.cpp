@@ -17,7 +17,7 @@
 
 #include "app/headless.h"
 #include "app/play.h"
-#include "app/render.h"
+#include "app/sdl/render.h"
 #include "host/dump.h"
 #include "host/game.h"
 

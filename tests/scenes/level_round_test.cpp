@@ -10,8 +10,8 @@
 
 #include <SDL.h>
 
-#include "app/input_map.h"
-#include "app/render.h"
+#include "app/sdl/input_map.h"
+#include "app/sdl/render.h"
 #include "core/level_score.h"
 #include "host/prefs.h"
 #include "test_support.h"

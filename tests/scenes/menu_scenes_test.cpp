@@ -4,7 +4,7 @@
 #include <regex>
 #include <string>
 
-#include "app/render.h"
+#include "app/sdl/render.h"
 #include "core/level_score.h"
 #include "core/progress_keys.h"
 #include "menus/car_select.h"

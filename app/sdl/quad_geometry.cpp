@@ -1,4 +1,4 @@
-#include "app/quad_geometry.h"
+#include "app/sdl/quad_geometry.h"
 
 #include <algorithm>
 #include <array>

@@ -8,7 +8,7 @@
 #include "app/font_lookup.h"
 #include "app/frontends.h"
 #include "app/play.h"
-#include "app/render.h"
+#include "app/sdl/render.h"
 
 namespace lr {
 

@@ -1,4 +1,4 @@
-#include "app/render.h"
+#include "app/sdl/render.h"
 
 #include <algorithm>
 #include <array>
@@ -14,7 +14,7 @@
 
 #include "app/active_walk.h"
 #include "app/font_lookup.h"
-#include "app/quad_geometry.h"
+#include "app/sdl/quad_geometry.h"
 #include "core/level_score.h"
 #include "host/format.h"
 #include "host/game.h"

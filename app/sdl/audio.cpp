@@ -1,4 +1,4 @@
-#include "app/audio.h"
+#include "app/sdl/audio.h"
 
 #include <algorithm>
 #include <cmath>

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/menu_focus.h"
-#include "app/render.h"
+#include "app/sdl/render.h"
 #include "host/object.h"
 
 union SDL_Event;

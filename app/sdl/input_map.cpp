@@ -1,4 +1,4 @@
-#include "app/input_map.h"
+#include "app/sdl/input_map.h"
 
 #include <algorithm>
 #include <cctype>
