@@ -11,12 +11,12 @@
 #include <SDL_image.h>
 #include <nlohmann/json.hpp>
 
-#include "app/sdl/audio.h"
 #include "app/frame_loop.h"
-#include "app/sdl/input_map.h"
 #include "app/level_watch.h"
 #include "app/play.h"
 #include "app/recording.h"
+#include "app/sdl/audio.h"
+#include "app/sdl/input_map.h"
 #include "app/sdl/render.h"
 #include "app/setup.h"
 #include "app/window_fit.h"

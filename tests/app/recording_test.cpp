@@ -16,8 +16,8 @@
 
 #include "app/frame_loop.h"
 #include "app/headless.h"
-#include "app/sdl/input_map.h"
 #include "app/recording.h"
+#include "app/sdl/input_map.h"
 #include "app/sdl/render.h"
 #include "app/setup.h"
 #include "host/dump.h"
