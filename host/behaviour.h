@@ -94,7 +94,6 @@ class Behaviour {
 
   private:
     friend class Game;
-    friend class SceneLoader;
     Game* game_ = nullptr;
     ObjectData* data_ = nullptr;
     SceneObject self_;

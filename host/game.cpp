@@ -181,26 +181,85 @@ Behaviour* Game::addBehaviour(SceneObject o, std::string_view typeName) {
     ObjectData* d = o.data();
     const BehaviourType* t = registry_.find(typeName);
     if (!d || !t) return nullptr;
-    auto b = t->create();
-    Behaviour* raw = b.get();
-    raw->type_ = t;
-    raw->game_ = this;
-    raw->data_ = d;
-    raw->self_ = o;
-    d->behaviours.push_back(std::move(b));
+    d->behaviours.push_back(t->create());
+    Behaviour* raw = d->behaviours.back().get();
+    wireBehaviour(*raw, *t, o);
     if (!d->isTemplate) registerBehaviour(raw);
     if (d->activeInHierarchy && !d->isTemplate) {
         if (!d->everActive) {
             runCreated(*d);
         } else {
             raw->created();
-            if (raw->enabled_ && !raw->liveEnabled_) {
-                raw->liveEnabled_ = true;
-                raw->enabled();
-            }
+            refreshLive(*raw);
         }
     }
     return raw;
+}
+
+void Game::wireBehaviour(Behaviour& b, const BehaviourType& type, SceneObject o) {
+    b.type_ = &type;
+    b.game_ = this;
+    b.data_ = o.data();
+    b.self_ = o;
+    // A copy starts its own life: not begun, no enabled hook run, not yet in the scene order.
+    b.begun_ = false;
+    b.liveEnabled_ = false;
+    b.orderSlot_ = UINT32_MAX;
+}
+
+void Game::refreshLive(Behaviour& b, bool objectGoing) {
+    const ObjectData* d = b.data_;
+    const bool live =
+        !objectGoing && b.enabled_ && d && d->activeInHierarchy && !d->isTemplate && d->alive;
+    if (live == b.liveEnabled_) return;
+    b.liveEnabled_ = live;
+    if (live)
+        b.enabled();
+    else
+        b.disabled();
+}
+
+SceneObject Game::buildObject(std::string_view name, SceneObject parent, bool isTemplate) {
+    const uint32_t idx = allocObject();
+    ObjectData& d = *pool_[idx];
+    d.name = name;
+    d.isTemplate = isTemplate;
+    if (ObjectData* p = parent.data()) {
+        d.parent = parent.index();
+        d.isTemplate = isTemplate || p->isTemplate;
+        d.ui = p->ui;
+        p->children.push_back(idx);
+    } else if (isTemplate) {
+        templates_.push_back(idx);
+    } else {
+        roots_.push_back(idx);
+    }
+    return handle(idx);
+}
+
+Behaviour& Game::attachBehaviour(SceneObject o, const BehaviourType& type) {
+    ObjectData& d = *o.data();
+    d.behaviours.push_back(type.create());
+    Behaviour& b = *d.behaviours.back();
+    wireBehaviour(b, type, o);
+    return b;
+}
+
+void Game::finishObject(SceneObject o) {
+    ObjectData& d = *o.data();
+    if (d.follow) followers_.push_back(o);
+    if (!d.isTemplate)
+        for (auto& b : d.behaviours)
+            registerBehaviour(b.get());
+    physics_->objectCreated(o.index());
+}
+
+void Game::activateScene() {
+    // A copy of the list: a created or enabled hook may make new roots, which activate
+    // themselves.
+    const std::vector<uint32_t> roots = roots_;
+    for (uint32_t r : roots)
+        refreshActive(r, true);
 }
 
 void Game::registerBehaviour(Behaviour* b) {
@@ -229,19 +288,12 @@ void Game::refreshActive(uint32_t index, bool parentActive) {
     if (now != was && d.camera) camerasChanged();
     if (now && !was) {
         if (!d.everActive) runCreated(d);
-        for (size_t i = 0; i < d.behaviours.size(); ++i) {
-            Behaviour* b = d.behaviours[i].get();
-            if (b->enabled_ && !b->liveEnabled_ && d.activeInHierarchy) {
-                b->liveEnabled_ = true;
-                b->enabled();
-            }
-        }
+        // By index: an enabled hook may add behaviours, which run their own hooks.
+        for (size_t i = 0; i < d.behaviours.size(); ++i)
+            refreshLive(*d.behaviours[i]);
     } else if (!now && was) {
-        for (auto& b : d.behaviours)
-            if (b->liveEnabled_) {
-                b->liveEnabled_ = false;
-                b->disabled();
-            }
+        for (size_t i = 0; i < d.behaviours.size(); ++i)
+            refreshLive(*d.behaviours[i]);
     }
     // Children are walked by index: a hook above may have added children.
     for (size_t i = 0; i < d.children.size(); ++i)
@@ -259,15 +311,7 @@ void Game::setActive(SceneObject o, bool active) {
 void Game::setBehaviourEnabled(Behaviour& b, bool on) {
     if (b.enabled_ == on) return;
     b.enabled_ = on;
-    ObjectData* d = b.data_;
-    if (!d || d->isTemplate) return;
-    if (on && d->activeInHierarchy && !b.liveEnabled_) {
-        b.liveEnabled_ = true;
-        b.enabled();
-    } else if (!on && b.liveEnabled_) {
-        b.liveEnabled_ = false;
-        b.disabled();
-    }
+    refreshLive(b);
 }
 
 void Game::setParent(SceneObject o, SceneObject parent, bool keepWorld) {
@@ -333,12 +377,8 @@ void Game::destroyTree(uint32_t index, bool parentGoes) {
     // and those go with it too.
     for (size_t i = 0; i < d.children.size(); ++i)
         destroyTree(d.children[i], true);
-    if (d.activeInHierarchy)
-        for (auto& b : d.behaviours)
-            if (b->liveEnabled_) {
-                b->liveEnabled_ = false;
-                b->disabled();
-            }
+    for (size_t i = 0; i < d.behaviours.size(); ++i)
+        refreshLive(*d.behaviours[i], true);
     physics_->objectDestroyed(index);
     if (!parentGoes) {
         // The lists that name this object are tidied once for the whole batch of removals.
@@ -454,13 +494,8 @@ uint32_t Game::cloneTree(uint32_t src, uint32_t parent,
     d.parent = parent;
     map.emplace_back(src, idx);
     for (auto& b : s.behaviours) {
-        auto c = b->type().clone(*b);
-        c->game_ = this;
-        c->data_ = &d;
-        c->self_ = SceneObject(this, idx, d.gen);
-        c->begun_ = false;
-        c->liveEnabled_ = false;
-        d.behaviours.push_back(std::move(c));
+        d.behaviours.push_back(b->type().clone(*b));
+        wireBehaviour(*d.behaviours.back(), b->type(), SceneObject(this, idx, d.gen));
     }
     // By index: allocation below may reuse slots but never moves ObjectData, and nothing
     // here runs a hook that could change the source's children.
@@ -1177,7 +1212,7 @@ void Game::makeRoomForCopies() {
 // ---------------------------------------------------------------- Behaviour services
 
 void Behaviour::setEnabled(bool on) { game_->setBehaviourEnabled(*this, on); }
-int Behaviour::otherBox() const { return game_->contactOtherBox_; }
+int Behaviour::otherBox() const { return game_->contactOtherBox(); }
 const Time& Behaviour::time() const { return game_->time(); }
 float Behaviour::deltaTime() const { return game_->time().delta; }
 double Behaviour::clock() const { return game_->time().clock; }

@@ -108,6 +108,26 @@ class Game {
     /// that has one; with no receiver, an error goes to the debug log.
     void sendMessage(SceneObject o, std::string_view message);
 
+    // ---- building a scene (the scene loader's build pass) ----
+    // A scene is built in three steps so that every reference between its objects is set
+    // before the first hook runs: buildObject and attachBehaviour for every object (fill the
+    // components through data() in between), finishObject for each once its behaviours are
+    // there, then activateScene. Only loadSceneText calls the loader, between frames, after
+    // the old scene is gone.
+    /// A new object with no components, behaviours or hooks: a child of `parent`, else a root
+    /// of the scene, or of the templates when `isTemplate` (a child of a template is one too).
+    SceneObject buildObject(std::string_view name, SceneObject parent, bool isTemplate);
+    /// A behaviour of `type` on an object being built, with its designer defaults; no hook
+    /// runs. Its fields may be set (and setEnabled called) until activateScene.
+    Behaviour& attachBehaviour(SceneObject o, const BehaviourType& type);
+    /// The object is complete: its behaviours join the scene order, its body the physics
+    /// world, its follow link the followers. Once per object, in scene order.
+    void finishObject(SceneObject o);
+    /// Activates the scene's roots in scene order: `created`, then `enabled`, object by object.
+    void activateScene();
+    /// The other object's box while a contact or zone hook runs, else -1.
+    int contactOtherBox() const { return contactOtherBox_; }
+
     // ---- camera ----
     SceneObject mainCamera() const;
     vec2 screenSize() const { return options_.screenSize; }
@@ -166,8 +186,6 @@ class Game {
     std::function<void(Game&)> afterFrame;
 
   private:
-    friend class SceneLoader;
-    friend class Behaviour;
     struct RunningSequence {
         Sequence::Handle h;
         uint32_t owner, ownerGen;
@@ -192,6 +210,12 @@ class Game {
     void makeRoomForCopies();
     void refreshActive(uint32_t index, bool parentActive);
     void runCreated(ObjectData& d);
+    /// Ties a new behaviour (or a copy's) to its object: the one place that does it.
+    void wireBehaviour(Behaviour& b, const BehaviourType& type, SceneObject o);
+    /// The one rule of `enabled` / `disabled`: a behaviour is live while it is enabled on an
+    /// active object that is not a template and not going (`objectGoing`); the hook runs when
+    /// that changes.
+    void refreshLive(Behaviour& b, bool objectGoing = false);
     template <class F> void forEachLive(const std::vector<uint32_t>& places, F&& f);
     void deliverInputActions();
     void runFixedSteps();

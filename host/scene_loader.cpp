@@ -874,20 +874,8 @@ void SceneLoader::instantiate(const ParsedScene& scene) {
     std::function<void(const json&, SceneObject, const std::string&, bool, const std::string&)>
         build = [&](const json& o, SceneObject parent, const std::string& path, bool tmpl,
                     const std::string& rootName) {
-            uint32_t idx = game_.allocObject();
-            ObjectData& d = game_.dataAt(idx);
-            d.name = o.contains("name") ? o["name"].get<std::string>() : rootName;
-            d.isTemplate = tmpl;
-            SceneObject so = game_.handle(idx);
-            if (ObjectData* p = parent.data()) {
-                d.parent = parent.index();
-                d.ui = p->ui;
-                p->children.push_back(idx);
-            } else if (tmpl) {
-                game_.templates_.push_back(idx);
-            } else {
-                game_.roots_.push_back(idx);
-            }
+            SceneObject so = game_.buildObject(
+                o.contains("name") ? o["name"].get<std::string>() : rootName, parent, tmpl);
             applyComponents(so, o);
             pending.push_back({so, &o, path});
             if (o.contains("children"))
@@ -907,17 +895,13 @@ void SceneLoader::instantiate(const ParsedScene& scene) {
         if (p.desc->contains("behaviours"))
             for (auto& bj : (*p.desc)["behaviours"]) {
                 const BehaviourType* t = game_.registry().find(bj["type"].get<std::string>());
-                auto b = t->create();
-                b->type_ = t;
-                b->game_ = &game_;
-                b->data_ = &d;
-                b->self_ = p.obj;
-                if (bj.contains("enabled")) b->enabled_ = bj["enabled"].get<bool>();
+                Behaviour& b = game_.attachBehaviour(p.obj, *t);
+                // Before activation no hook runs: this only records the designer's choice.
+                if (bj.contains("enabled")) b.setEnabled(bj["enabled"].get<bool>());
                 for (auto& [k, v] : bj.items()) {
                     if (k == "type" || k == "enabled" || k == "comment") continue;
-                    setField(game_, *b, *t->field(k), v, p.obj, p.path);
+                    setField(game_, b, *t->field(k), v, p.obj, p.path);
                 }
-                d.behaviours.push_back(std::move(b));
             }
         if (d.button)
             for (auto& bind : d.button->bindings) {
@@ -931,20 +915,11 @@ void SceneLoader::instantiate(const ParsedScene& scene) {
             SceneObject target = abs ? game_.find(*abs) : SceneObject();
             d.follow->resolvedIndex = target ? target.index() : UINT32_MAX;
             d.follow->resolvedGen = target ? target.generation() : 0;
-            game_.followers_.push_back(p.obj);
         }
     }
-    for (auto& p : pending) {
-        ObjectData& d = *p.obj.data();
-        if (!d.isTemplate)
-            for (auto& b : d.behaviours)
-                game_.registerBehaviour(b.get());
-        game_.physics_->objectCreated(p.obj.index());
-    }
-    // Activation in scene order: created, then enabled.
-    std::vector<uint32_t> roots = game_.roots_;
-    for (uint32_t r : roots)
-        game_.refreshActive(r, true);
+    for (auto& p : pending)
+        game_.finishObject(p.obj);
+    game_.activateScene();
 }
 
 } // namespace lr
