@@ -18,13 +18,12 @@
 
 #include "core/progress_keys.h"
 #include "tools/scenegen.h"
-#include "tools/scenegen_looks.h"
+#include "tools/scenegen_panels.h"
 
 namespace lr::gen {
 namespace {
 
 using Json = nlohmann::ordered_json;
-using Rgba = std::array<double, 4>;
 
 // ---- looks: a missing picture draws a plain rectangle of its colour, so colours carry the
 // ---- meaning on their own (blue: a level, green: go, orange: refill, purple: a gate)
@@ -37,7 +36,6 @@ constexpr Rgba kRed{0.8, 0.2, 0.2, 1};
 constexpr Rgba kOrange{0.95, 0.55, 0.1, 1};
 constexpr Rgba kGrey{0.4, 0.42, 0.48, 1};
 constexpr Rgba kTeal{0.1, 0.45, 0.5, 1};
-constexpr Rgba kPanel{0.1, 0.12, 0.2, 1};
 constexpr Rgba kGate{0.45, 0.15, 0.55, 0.92};
 constexpr Rgba kShade{0.03, 0.03, 0.06, 0.72};
 constexpr Rgba kDim{0, 0, 0, 0.85};
@@ -114,14 +112,11 @@ Json label(const std::string& name, double x, double y, const std::string& text,
         {"text", text}, {"colour", c}, {"fontSize", fontSize}, {"size", {w, fontSize * 2}}};
     return o;
 }
-Json press(const std::string& target, const std::string& behaviour, const std::string& op) {
-    return {{"target", target}, {"behaviour", behaviour}, {"op", op}};
-}
-/// The text colour that reads on the button picture tinted `c`.
-Rgba inkOnButton(const Rgba& c) {
-    auto ink =
-        inkOn(float(c[0]) * kButtonShade, float(c[1]) * kButtonShade, float(c[2]) * kButtonShade);
-    return {ink[0], ink[1], ink[2], ink[3]};
+/// A panel card: the "panel" picture tinted `c`.
+Json panel(const std::string& name, double x, double y, double w, double h, const Rgba& c) {
+    Json o = node(name, x, y);
+    o["image"] = panelImage<double, Json>(c, w, h);
+    return o;
 }
 /// A button: its image is the clickable area, the button picture tinted with its colour; its
 /// "Text" child names it in white or, on a light colour, in dark ink.
@@ -129,14 +124,8 @@ Json button(const std::string& name, double x, double y, double w, double h, con
             const std::string& text, Json onPress = Json::array(), double fontSize = 40) {
     Json o = image(name, x, y, w, h, c, "button");
     o["button"] = {{"onPress", std::move(onPress)}};
-    addChild(o, label("Text", 0, 0, text, fontSize, w, inkOnButton(c)));
+    addChild(o, label("Text", 0, 0, text, fontSize, w, buttonInk(c[0], c[1], c[2])));
     return o;
-}
-
-/// A button that goes one step back: Escape, the back key and a gamepad's B press it too.
-Json backButton(Json b) {
-    b["button"]["key"] = "escape";
-    return b;
 }
 
 // ---- the board: 105 level buttons on seven pages of 15, in three groups
@@ -231,14 +220,14 @@ Json gate(int n, double x, double y, const std::string& pagePath) {
                   {oddNames ? "z_9" : "z_1", "./Refill"},
                   {"N", "./Block"},
                   {"main", kRefillPanel}});
-    Json block = image("Block", 0, 0, kCellW, kCellH, kGate, "panel");
-    block["button"] = {{"onPress", {press(self, type, "open")}}};
+    Json block = panel("Block", 0, 0, kCellW, kCellH, kGate);
+    block["button"] = {{"onPress", {press<Json>(self, type, "open")}}};
     addChild(block, label("Text", 0, 30, "GATE " + num(n), 28, kCellW));
     addChild(g, std::move(block));
-    addChild(g,
-             button("Refill", 0, -38, 190, 56, kOrange, "REFILL", {press(self, type, "open")}, 28));
+    addChild(g, button("Refill", 0, -38, 190, 56, kOrange, "REFILL",
+                       {press<Json>(self, type, "open")}, 28));
     addChild(g, hidden(button("Claim", 0, -38, 190, 56, kGreen, "CLAIM",
-                              {press(self, type, "backrefil")}, 28)));
+                              {press<Json>(self, type, "backrefil")}, 28)));
     return g;
 }
 
@@ -265,7 +254,7 @@ Json page(const BoardGroup& g, int pageNo, const std::string& stripPath, BoardPa
     for (const PageLink& l : g.links)
         if (l.page == pageNo)
             addChild(p, button(l.name, l.x, kNavY, 260, 90, kTeal, l.text,
-                               {press(stripPath, l.slider, "page" + num(l.flag))}, 34));
+                               {press<Json>(stripPath, l.slider, "page" + num(l.flag))}, 34));
     return p;
 }
 
@@ -286,19 +275,20 @@ Json boardGroup(size_t index, const BoardGroup& g, BoardPaths& paths) {
 
 Json levelsChapter(BoardPaths& paths) {
     Json levels = hidden(node("Levels", 0, 0));
-    addChild(levels, backButton(button("HomeButton", -360, 760, 300, 100, kGrey, "< HOME",
-                                       {press(kChapters, "main_menu_asli", "chapter1s")})));
+    addChild(levels, withBackKey(button("HomeButton", -360, 760, 300, 100, kGrey, "< HOME",
+                                        {press<Json>(kChapters, "main_menu_asli", "chapter1s")})));
     addChild(levels, label("Header", 0, 880, "CHOOSE A ROAD", 48, 600, kGold));
     addChild(levels, button("RefillButton", 360, 760, 300, 100, kOrange, "REFILL",
-                            {press(kRefill, "openclosesd", "open")}));
+                            {press<Json>(kRefill, "openclosesd", "open")}));
     const auto groups = boardGroups();
     for (size_t i = 0; i < groups.size(); ++i)
-        addChild(levels, button("GroupButton" + num(int(i) + 1), 0, 350 - 250.0 * double(i), 800,
-                                180, kBlue, groups[i].title,
-                                {press(kChapters, "menu_mainlevel", "level" + num(int(i) + 1))}));
+        addChild(levels,
+                 button("GroupButton" + num(int(i) + 1), 0, 350 - 250.0 * double(i), 800, 180,
+                        kBlue, groups[i].title,
+                        {press<Json>(kChapters, "menu_mainlevel", "level" + num(int(i) + 1))}));
     Json bar = hidden(node("GroupBar", 0, 640));
-    addChild(bar, backButton(button("BackButton", -360, 0, 300, 90, kGrey, "< GROUPS",
-                                    {press(kChapters, "menu_mainlevel", "bazgashts")})));
+    addChild(bar, withBackKey(button("BackButton", -360, 0, 300, 90, kGrey, "< GROUPS",
+                                     {press<Json>(kChapters, "menu_mainlevel", "bazgashts")})));
     addChild(levels, std::move(bar));
     for (size_t i = 0; i < groups.size(); ++i)
         addChild(levels, boardGroup(i, groups[i], paths));
@@ -326,13 +316,14 @@ Json tips() {
     for (size_t k = 0; k < kTips.size(); ++k) {
         const std::string name = "Card" + num(int(k) + 1);
         slider["menusss" + num(int(k) + 1)] = kHome + "/Tips/Cards/" + name;
-        Json card = image(name, kTipX[k], 0, 940, 240, kPanel, "panel");
+        Json card = panel(name, kTipX[k], 0, 940, 240, kPanelColour);
         addChild(card, label("Heading", 0, 80, "TIP " + num(int(k) + 1) + " / 7", 34, 880, kGold));
         addChild(card, label("Text", 0, 5, kTips[k], 30, 880));
         if (k + 1 < kTips.size())
             addChild(card,
                      button("Next", 320, -80, 240, 64, kTeal, "NEXT TIP >",
-                            {press(kHome + "/Tips/Cards", "slide", "page" + num(int(k) + 1))}, 28));
+                            {press<Json>(kHome + "/Tips/Cards", "slide", "page" + num(int(k) + 1))},
+                            28));
         addChild(cards, k == 0 ? std::move(card) : hidden(card));
     }
     addBehaviour(cards, "slide", slider);
@@ -362,28 +353,29 @@ constexpr std::array<LinkButton, 11> kLinkButtons{{
 /// (page2, while up); `slideup` drops the one that does not fit the drawer's state at once.
 Json drawer() {
     Json dock = node("DrawerDock", 0, -1240);
-    Json d = image("Drawer", 0, 0, 1040, 760, kPanel, "panel");
+    Json d = panel("Drawer", 0, 0, 1040, 760, kPanelColour);
     addBehaviour(d, "slideup", {{"zz", 20}, {"s", 0}});
     addChild(d, button("Handle", 0, 330, 520, 90, kTeal, "LINKS & SETTINGS",
-                       {press(kDrawer, "slideup", "page1"), press(kDrawer, "slideup", "page2")}));
+                       {press<Json>(kDrawer, "slideup", "page1"),
+                        press<Json>(kDrawer, "slideup", "page2")}));
     // The sound switch and its caption stand clear of the handle above and the links below.
     Json sound = image("SoundButton", -380, 215, 110, 110, kWhite, "sound_on");
-    sound["button"] = {{"onPress", {press(kSound, "Uimanagerquorvel", "musicbtnon1")}}};
+    sound["button"] = {{"onPress", {press<Json>(kSound, "Uimanagerquorvel", "musicbtnon1")}}};
     addChild(sound, label("Text", 0, -78, "SOUND", 28, 200));
     addChild(d, std::move(sound));
     addChild(d, button("EraseButton", 250, 200, 440, 110, kRed, "ERASE PROGRESS",
-                       {press(kErase, "menu", "pause")}));
+                       {press<Json>(kErase, "menu", "pause")}));
     for (size_t i = 0; i < kLinkButtons.size(); ++i)
         addChild(d, button(kLinkButtons[i].op, -340 + 340.0 * double(i % 3),
                            45 - 120.0 * double(i / 3), 320, 100, kBlue, kLinkButtons[i].text,
-                           {press(kLinks, "web", kLinkButtons[i].op)}, 32));
+                           {press<Json>(kLinks, "web", kLinkButtons[i].op)}, 32));
     addChild(dock, std::move(d));
     return dock;
 }
 
 /// The gift: `reversecar` shows its card over home and holds the game while it is up.
 Json giftCard() {
-    Json card = hidden(image("GiftCard", 0, -40, 940, 800, {0.1, 0.3, 0.34, 1}, "panel"));
+    Json card = hidden(panel("GiftCard", 0, -40, 940, 800, Rgba{0.1, 0.3, 0.34, 1}));
     addChild(card, label("Title", 0, 330, "GIFT", 64, 600, kGold));
     Json locked = image("Locked", 0, 170, 260, 200, kGrey, "lock");
     addChild(locked, label("Text", 0, -120, "LOCKED", 30, 400));
@@ -394,13 +386,13 @@ Json giftCard() {
     addChild(card, hidden(label("Season3", 0, -10, "SEASON 3 PASS: BONUS ROADS AND CARS", 34)));
     addChild(card, label("Price", 0, -90, "Costs 400000 points of your last level's score", 28));
     addChild(card, button("OpenGift", 0, -190, 420, 110, kGreen, "OPEN GIFT",
-                          {press(kGift, "refill_gift", "openbtn")}));
+                          {press<Json>(kGift, "refill_gift", "openbtn")}));
     Json info = button("InfoButton", -280, -310, 260, 90, kTeal, "HOW?",
-                       {press(".", "refill_gift2", "open")});
+                       {press<Json>(".", "refill_gift2", "open")});
     addBehaviour(info, "refill_gift2", {{"N", "../Info"}});
     addChild(card, std::move(info));
-    addChild(card, backButton(button("Close", 280, -310, 260, 90, kGrey, "CLOSE",
-                                     {press(kGift, "reversecar", "play")})));
+    addChild(card, withBackKey(button("Close", 280, -310, 260, 90, kGrey, "CLOSE",
+                                      {press<Json>(kGift, "reversecar", "play")})));
     addChild(card, hidden(label("Info", 0, -380,
                                 "Score 400000 or more in one level, then open it here.", 26)));
     return card;
@@ -417,15 +409,15 @@ Json home() {
          {"Index", 0},
          {"speed", 2}});
     addChild(banner, label("Title", 0, 30, "LANE RUSH", 110, 900));
-    addChild(banner,
-             label("Subtitle", 0, -80, "105 roads to master", 36, 900, Rgba{1, 0.93, 0.75, 1}));
+    addChild(banner, label("Subtitle", 0, -80, num(keys::kLastLevel) + " roads to master", 36, 900,
+                           Rgba{1, 0.93, 0.75, 1}));
     addChild(h, std::move(banner));
     addChild(h, button("PlayButton", 0, 450, 560, 150, kGreen, "PLAY",
-                       {press(kChapters, "main_menu_asli", "chapter2s")}, 64));
+                       {press<Json>(kChapters, "main_menu_asli", "chapter2s")}, 64));
     addChild(h, button("CarsButton", 0, 290, 480, 120, kBlue, "GARAGE",
-                       {press(kGarage, "menuselectcar", "pause")}));
+                       {press<Json>(kGarage, "menuselectcar", "pause")}));
     Json gift = button("GiftButton", 0, 150, 480, 120, kWhite, "GIFT",
-                       {press(kGift, "reversecar", "pause")});
+                       {press<Json>(kGift, "reversecar", "pause")});
     addBehaviour(gift, "colorimage", {{"duration", 5}});
     Json badge = image("New", 210, 45, 110, 50, kRed);
     addBehaviour(badge, "reseter");
@@ -440,33 +432,40 @@ Json home() {
 
 // ---- panels over the screens
 
+/// A countdown of `seconds` as the refill panel shows it, "mm:ss".
+std::string countdownText(int seconds) {
+    const auto two = [](int n) { return std::string(n < 10 ? "0" : "") + num(n); };
+    return two(seconds / 60) + ":" + two(seconds % 60);
+}
+
 Json refillPanel() {
-    Json p = hidden(image("RefillPanel", 0, 630, 1040, 420, {0.08, 0.14, 0.3, 1}, "panel"));
+    Json p = hidden(panel("RefillPanel", 0, 630, 1040, 420, Rgba{0.08, 0.14, 0.3, 1}));
     addChild(p, label("Title", -120, 140, "REFILL", 56, 600, kOrange));
-    addChild(p, label("Countdown", 0, 20, "45:00", 100, 600));
+    addChild(p, label("Countdown", 0, 20, countdownText(keys::kRefillSeconds), 100, 600));
     addChild(p, label("Hint", 0, -110, "Keep this open until 00:00, then tap CLAIM on the level",
                       28, 1000));
-    addChild(p, backButton(button("CloseButton", 380, 140, 220, 90, kGrey, "CLOSE",
-                                  {press(kRefill, "openclosesd", "close")})));
+    addChild(p, withBackKey(button("CloseButton", 380, 140, 220, 90, kGrey, "CLOSE",
+                                   {press<Json>(kRefill, "openclosesd", "close")})));
     return p;
 }
 
 Json notice() {
-    Json n = hidden(image("Notice", 0, -740, 1000, 160, {0.15, 0.5, 0.2, 1}, "panel"));
+    Json n = hidden(panel("Notice", 0, -740, 1000, 160, Rgba{0.15, 0.5, 0.2, 1}));
     addChild(n, label("Text", 0, 0, "", 34, 980));
     return n;
 }
 
 Json eraseConfirm() {
-    Json c = hidden(image("EraseConfirm", 0, 0, 900, 520, {0.35, 0.08, 0.08, 1}, "panel"));
+    Json c = hidden(panel("EraseConfirm", 0, 0, 900, 520, Rgba{0.35, 0.08, 0.08, 1}));
     addChild(c, label("Question", 0, 140, "Erase all progress?", 56, 860));
     addChild(c, label("Detail", 0, 40,
                       "Unlocked levels, high score, refill prizes and settings go.", 28, 860));
-    addChild(c, button("Yes", -200, -130, 300, 110, kRed, "YES",
-                       {press(kErase, "menutools", "menu2"), press(kErase, "menu", "play"),
-                        press(kLinks, "web", "main_levelss")}));
-    addChild(c, backButton(button("No", 200, -130, 300, 110, kGrey, "NO",
-                                  {press(kErase, "menu", "play")})));
+    addChild(c,
+             button("Yes", -200, -130, 300, 110, kRed, "YES",
+                    {press<Json>(kErase, "menutools", "menu2"), press<Json>(kErase, "menu", "play"),
+                     press<Json>(kLinks, "web", "main_levelss")}));
+    addChild(c, withBackKey(button("No", 200, -130, 300, 110, kGrey, "NO",
+                                   {press<Json>(kErase, "menu", "play")})));
     return c;
 }
 
@@ -483,7 +482,7 @@ constexpr std::array<const char*, 6> kCarPace{"CALM", "FAST", "FASTEST", "EASY",
 /// The garage: `menuselectcar` shows it; DONE reloads the menu so that `Selectcars` begins
 /// again and puts the chosen car's speed on the road.
 Json carScreen() {
-    Json s = hidden(image("CarScreen", 0, 0, 1080, 1920, {0.08, 0.1, 0.16, 1}));
+    Json s = hidden(image("CarScreen", 0, 0, kCanvasWidth, kCanvasHeight, {0.08, 0.1, 0.16, 1}));
     addBehaviour(s, "scaletime");
     addChild(s, label("Title", 0, 820, "GARAGE", 80, 600, kGold));
     Json table = node("Turntable", 0, 420);
@@ -502,31 +501,31 @@ Json carScreen() {
         addChild(choose,
                  button("Choose" + num(k), -340 + 340.0 * ((k - 1) % 3), -140.0 * ((k - 1) / 3),
                         320, 110, kCarColours[size_t(k - 1)], "CAR " + num(k),
-                        {press(kGarage, "Selectcars5", "chooseCar" + num(k - 1))}));
+                        {press<Json>(kGarage, "Selectcars5", "chooseCar" + num(k - 1))}));
     addChild(s, std::move(choose));
     addChild(s, label("Hint", 0, -400, "DONE puts the chosen car on the road", 30, 900));
     addChild(s, button("HornButton", -340, -560, 300, 100, kOrange, "HORN",
-                       {press("HornPad", "audiobutton", "wind")}));
+                       {press<Json>("HornPad", "audiobutton", "wind")}));
     addChild(s, button("HoldButton", 0, -560, 300, 100, kGrey, "HOLD",
-                       {press(kCarScreen, "scaletime", "menuss")}));
+                       {press<Json>(kCarScreen, "scaletime", "menuss")}));
     addChild(s, button("SpinButton", 340, -560, 300, 100, kGrey, "SPIN",
-                       {press(kCarScreen, "scaletime", "Stopmenus")}));
-    addChild(s, backButton(button(
-                    "DoneButton", 0, -780, 480, 130, kGreen, "DONE",
-                    {press(kGarage, "menuselectcar", "play"), press(kLinks, "web", "main_levelss")},
-                    56)));
+                       {press<Json>(kCarScreen, "scaletime", "Stopmenus")}));
+    addChild(s, withBackKey(button("DoneButton", 0, -780, 480, 130, kGreen, "DONE",
+                                   {press<Json>(kGarage, "menuselectcar", "play"),
+                                    press<Json>(kLinks, "web", "main_levelss")},
+                                   56)));
     return s;
 }
 
 Json pausePanel() {
-    Json p = hidden(image("PausePanel", 0, 0, 1080, 1920, kDim));
+    Json p = hidden(image("PausePanel", 0, 0, kCanvasWidth, kCanvasHeight, kDim));
     addBehaviour(p, "timescalestop");
-    addChild(p, image("Card", 0, 80, 900, 620, kPanel, "panel"));
+    addChild(p, panel("Card", 0, 80, 900, 620, kPanelColour));
     addChild(p, label("Title", 0, 250, "PAUSED", 90, 600));
     addChild(p,
              hidden(label("Texts", 0, 100, "The road and the refill countdown wait for you", 32)));
     addChild(p, button("ResumeButton", 0, -120, 480, 140, kGreen, "RESUME",
-                       {press(kPause, "menu3", "play")}, 56));
+                       {press<Json>(kPause, "menu3", "play")}, 56));
     return p;
 }
 
@@ -539,7 +538,7 @@ Json canvas(BoardPaths& paths) {
     addChild(c, eraseConfirm());
     addChild(c, carScreen());
     addChild(c, button("PauseButton", 470, 880, 110, 110, kGrey, "II",
-                       {press(kPause, "menu3", "pause")}, 48));
+                       {press<Json>(kPause, "menu3", "pause")}, 48));
     addChild(c, pausePanel());
     return c;
 }
@@ -574,12 +573,11 @@ Json garageController() {
         cars["car" + num(k)] = kCarScreen + "/Turntable/Car" + num(k);
     for (int k = 1; k <= 6; ++k)
         cars["btn" + num(k)] = kCarScreen + "/Badges/Badge" + num(k);
-    return carrier("Garage", {{"Selectcars", cars},
-                              {"Selectcars5", Json::object()},
-                              {"menuselectcar",
-                               {{"pausebtn", kHome + "/CarsButton"},
-                                {"Playbtn", kCarScreen + "/DoneButton"},
-                                {"panel", kCarScreen}}}});
+    return carrier("Garage",
+                   {{"Selectcars", cars},
+                    {"Selectcars5", Json::object()},
+                    {"menuselectcar", panelSwitch<Json>(kHome + "/CarsButton",
+                                                        kCarScreen + "/DoneButton", kCarScreen)}});
 }
 
 /// The controllers of the screens and panels, on objects that are active from the first frame.
@@ -605,34 +603,28 @@ Json controllers(const BoardPaths& paths) {
                          {"openclosesd", {{"main", kRefillPanel}}},
                          {"awards", {{"texts", kNotice + "/Text"}, {"sn", kNotice}, {"sec", 4}}}}));
     addChild(m, garageController());
-    addChild(m, carrier("Sound", {{"Uimanagerquorvel",
-                                   {{"volumeAudio", "Music"},
-                                    {"musicaudio", "Music"},
-                                    {"musicbtn1", kDrawer + "/SoundButton"},
-                                    {"music1", "sound_on"},
-                                    {"music2", "sound_off"}}}}));
+    Json sound{{"volumeAudio", "Music"}, {"musicaudio", "Music"}};
+    sound.update(soundSwitch<Json>(kDrawer + "/SoundButton"));
+    addChild(m, carrier("Sound", {{"Uimanagerquorvel", sound}}));
     addChild(m, carrier("Links", {{"web",
                                    {{"productName", "Lane Rush"},
                                     {"package", "com.example.lanerush"},
                                     {"storeLink", "market://details?id=com.example.lanerush"}}}}));
-    addChild(m, carrier("Pause", {{"menu3",
-                                   {{"pausebtn", "Canvas/PauseButton"},
-                                    {"Playbtn", kPausePanel + "/ResumeButton"},
-                                    {"texts", kPausePanel + "/Texts"},
-                                    {"panel", kPausePanel}}}}));
-    addChild(m, carrier("Erase", {{"menutools", Json::object()},
-                                  {"menu",
-                                   {{"pausebtn", kDrawer + "/EraseButton"},
-                                    {"Playbtn", kEraseConfirm + "/No"},
-                                    {"panel", kEraseConfirm}}}}));
-    addChild(m, carrier("Gift", {{"refill_gift",
-                                  {{"loc", kGiftCard + "/Locked"},
-                                   {"unloc", kGiftCard + "/Unlocked"},
-                                   {"season3", kGiftCard + "/Season3"}}},
-                                 {"reversecar",
-                                  {{"pausebtn", kHome + "/GiftButton"},
-                                   {"Playbtn", kGiftCard + "/Close"},
-                                   {"panel", kGiftCard}}}}));
+    addChild(
+        m, carrier("Pause",
+                   {{"menu3", panelSwitch<Json>("Canvas/PauseButton", kPausePanel + "/ResumeButton",
+                                                kPausePanel, kPausePanel + "/Texts")}}));
+    addChild(m,
+             carrier("Erase", {{"menutools", Json::object()},
+                               {"menu", panelSwitch<Json>(kDrawer + "/EraseButton",
+                                                          kEraseConfirm + "/No", kEraseConfirm)}}));
+    addChild(m,
+             carrier("Gift", {{"refill_gift",
+                               {{"loc", kGiftCard + "/Locked"},
+                                {"unloc", kGiftCard + "/Unlocked"},
+                                {"season3", kGiftCard + "/Season3"}}},
+                              {"reversecar", panelSwitch<Json>(kHome + "/GiftButton",
+                                                               kGiftCard + "/Close", kGiftCard)}}));
     return m;
 }
 
