@@ -10,6 +10,7 @@
 #include "app/recording.h"
 #include "app/setup.h"
 #include "core/level_score.h"
+#include "core/tags.h"
 #include "host/game.h"
 #include "host/json_text.h"
 #include "host/log.h"
@@ -119,7 +120,7 @@ class Autopilot {
     bool findCar() {
         for (uint32_t i = 0; i < game_.poolSize(); ++i) {
             const ObjectData& d = game_.dataAt(i);
-            if (!d.alive || d.isTemplate || d.tag != "Buzz") continue;
+            if (!d.alive || d.isTemplate || d.tag != tags::kBuzz) continue;
             car_ = game_.handle(i);
             break;
         }
@@ -197,20 +198,20 @@ class Autopilot {
     }
 
     static bool classify(const ObjectData& d, Thing& t) {
-        if (d.tag == "enemy" || d.tag == "rail") {
+        if (d.tag == tags::kEnemy || d.tag == tags::kRail) {
             t.cost = kLethal;
-            t.shootable = d.tag == "enemy";
+            t.shootable = d.tag == tags::kEnemy;
             for (auto& b : d.behaviours) {
                 const std::string& n = b->type().name;
                 if (n == "movingenemy" || n == "movingfish") t.bounces = true;
             }
             return true;
         }
-        if (d.tag == "emtiaz") {
+        if (d.tag == tags::kEmtiaz) {
             t.pickup = true;
             return true;
         }
-        if (d.tag == "leadernumber") {
+        if (d.tag == tags::kLeadernumber) {
             t.cost = kLifeZone;
             return true;
         }

@@ -100,7 +100,7 @@ void swipe::holdStill() {
 
 // A side wall stops the car only until the next frame's steering step.
 void swipe::hitBegin(SceneObject other) {
-    if (other.tag() != "left" && other.tag() != "right") return;
+    if (other.tag() != tags::kLeft && other.tag() != tags::kRight) return;
     z = 0;
     body.setVelocity({0, 0});
 }
@@ -126,7 +126,7 @@ void DragFingerMove::wobble() {
 }
 
 void DragFingerMove::zoneEnter(SceneObject other) {
-    if (other.tag() != "sa7") return;
+    if (other.tag() != tags::kSa7) return;
     UIManagerState& ui = shared<UIManagerState>();
     ui.sa += 1;
     formatInt(ui.sa, resultLine_);

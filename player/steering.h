@@ -4,6 +4,7 @@
 // the world point under the first finger, so the car glides under the finger.
 #include <string>
 
+#include "core/tags.h"
 #include "host/behaviour.h"
 #include "host/object.h"
 #include "host/registry.h"
@@ -49,7 +50,7 @@ class swipe : public FingerSteering {
              "road; a solid contact with a \"left\" or \"right\" wall stops it, and so does "
              "lifting "
              "the finger. Needs a physics body on its own object.")
-            .tags({"left", "right"});
+            .tags({tags::kLeft, tags::kRight});
         t.field("moveSpeed", &swipe::moveSpeed, "sideways speed per unit of distance to the finger",
                 "1/s")
             .field("z", &swipe::z,
@@ -88,7 +89,7 @@ class DragFingerMove : public FingerSteering {
              "Finger steering for the drag chapter: acts only while the time scale is exactly 1, "
              "moves the car toward the first touch, wobbles it by a random angle up to `z` every "
              "frame, and adds 1 to the level result state at each \"sa7\" area it enters.")
-            .tags({"sa7"})
+            .tags({tags::kSa7})
             .readsShared({"UIManager.sa"})
             .writesShared({"UIManager.sa"});
         t.field("moveSpeed", &DragFingerMove::moveSpeed,

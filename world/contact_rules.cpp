@@ -55,9 +55,9 @@ void emtiaz::tick() {
 
 void emtiaz::hitBegin(SceneObject other) {
     const std::string& tag = other.tag();
-    if (tag == "enemy" && !crashIntoEnemy()) return;
-    if (tag == "rail" && !crashIntoRail()) return;
-    if (tag == "emtiaz") {
+    if (tag == tags::kEnemy && !crashIntoEnemy()) return;
+    if (tag == tags::kRail && !crashIntoRail()) return;
+    if (tag == tags::kEmtiaz) {
         shared<UIManagerState>().score += kPickupScore;
         remove(other, kPickupRemoval);
     }
@@ -78,13 +78,13 @@ bool emtiaz::crashIntoRail() {
 
 void emtiaz::zoneEnter(SceneObject other) {
     const std::string& tag = other.tag();
-    if (tag == "leadernumber") {
+    if (tag == tags::kLeadernumber) {
         l = true;
         shared<UIManagerState>().leadernumber -= 1;
         l = false;
     }
-    if (tag == "End") setResult(kResultEnd);
-    if (tag == "shake") startShake();
+    if (tag == tags::kEnd) setResult(kResultEnd);
+    if (tag == tags::kShake) startShake();
 }
 
 void emtiaz::setResult(int32_t sa) {
@@ -115,7 +115,7 @@ Sequence emtiaz::fadeSequence() {
 // ---------------------------------------------------------------- enemy
 
 void enemy::hitBegin(SceneObject other) {
-    if (other.tag() != "Buzz") {
+    if (other.tag() != tags::kBuzz) {
         restoreBuzz(-1);
         return;
     }
@@ -128,7 +128,7 @@ void enemy::hitBegin(SceneObject other) {
 }
 
 void enemy::hitEnd(SceneObject other) {
-    if (other.tag() == "Buzz") restoreBuzz(buzzBox(other));
+    if (other.tag() == tags::kBuzz) restoreBuzz(buzzBox(other));
 }
 
 // When buzz itself is the object touched, only its box that touched is switched; otherwise
@@ -160,22 +160,22 @@ Sequence enemy::blinkSequence() {
 
 void destroy3::hitBegin(SceneObject other) {
     const std::string& tag = other.tag();
-    if (tag == "enemy" || tag == "emtiaz") remove(other);
-    if (tag == "rail") remove(other, kRailRemoval);
+    if (tag == tags::kEnemy || tag == tags::kEmtiaz) remove(other);
+    if (tag == tags::kRail) remove(other, kRailRemoval);
 }
 
 void destroy3::zoneEnter(SceneObject other) {
-    if (other.tag() == "street") remove(other);
+    if (other.tag() == tags::kStreet) remove(other);
 }
 
 void destroyinrail::zoneEnter(SceneObject other) {
-    if (other.tag() == "rail") remove(object());
+    if (other.tag() == tags::kRail) remove(object());
 }
 
 void destroyinrail2::begin() { setCarStep(ss); }
 
 void destroyinrail2::hitBegin(SceneObject other) {
-    if (other.tag() != "rail") return;
+    if (other.tag() != tags::kRail) return;
     if (!setSpriteColour(car, kCrashedGrey) || !show(s1)) return;
     setCarStep(kThrownBack);
 }
@@ -196,9 +196,9 @@ struct RailLane {
     const char* tag;
     SceneObject rail::*spawner;
 };
-constexpr RailLane kRailLanes[] = {{"insattiatecar1", &rail::insattiatecar1},
-                                   {"insattiatecar2", &rail::insattiatecar2},
-                                   {"insattiatecar3", &rail::insattiatecar3}};
+constexpr RailLane kRailLanes[] = {{tags::kInsattiatecar1, &rail::insattiatecar1},
+                                   {tags::kInsattiatecar2, &rail::insattiatecar2},
+                                   {tags::kInsattiatecar3, &rail::insattiatecar3}};
 } // namespace
 
 void rail::zoneEnter(SceneObject other) { switchSpawner(other, false); }
@@ -226,7 +226,7 @@ void leaderboard::begin() {
 }
 
 void leaderboard::hitBegin(SceneObject other) {
-    if (other.tag() == "enemy") remove(other);
+    if (other.tag() == tags::kEnemy) remove(other);
 }
 
 } // namespace lr

@@ -4,6 +4,7 @@
 // numbered sign. Every rule decides by the exact tag of the other object.
 #include <cstdint>
 
+#include "core/tags.h"
 #include "host/behaviour.h"
 
 namespace lr {
@@ -27,7 +28,8 @@ class emtiaz : public Behaviour {
              "seconds with the car darkened and spinning; a \"rail\" crash ends it at once; a "
              "\"leadernumber\" area costs a life, the \"End\" area sets the result to 3, and a "
              "\"shake\" area shakes the camera for 3 s and shows `fade` for `sec` seconds.")
-            .tags({"emtiaz", "enemy", "rail", "leadernumber", "End", "shake"})
+            .tags({tags::kEmtiaz, tags::kEnemy, tags::kRail, tags::kLeadernumber, tags::kEnd,
+                   tags::kShake})
             .readsShared({"UIManager.score", "UIManager.leadernumber"})
             .writesShared({"UIManager.score", "UIManager.leadernumber", "UIManager.sa",
                            "CameraShake.shakeDuration"});
@@ -71,7 +73,7 @@ class enemy : public Behaviour {
              "On an enemy car: a solid contact with \"Buzz\" costs 100 points, switches off the "
              "collision box of `buzz` and makes `buzz` blink (transparent and white in turn after "
              "each of the eight delays); the box comes back when the contact ends.")
-            .tags({"Buzz"})
+            .tags({tags::kBuzz})
             .readsShared({"UIManager.score"})
             .writesShared({"UIManager.score"});
         t.field("buzz", &enemy::buzz, "the object whose collision box and sprite the rule works on")
@@ -102,7 +104,7 @@ class destroy3 : public Behaviour {
         t.about(
              "A clean-up area below the road: removes \"enemy\" and \"emtiaz\" objects that touch "
              "it at once and \"rail\" objects 1 s later, and \"street\" pieces that enter it.")
-            .tags({"enemy", "emtiaz", "rail", "street"});
+            .tags({tags::kEnemy, tags::kEmtiaz, tags::kRail, tags::kStreet});
     }
     void hitBegin(SceneObject other) override;
     void zoneEnter(SceneObject other) override;
@@ -112,7 +114,7 @@ class destroy3 : public Behaviour {
 class destroyinrail : public Behaviour {
   public:
     static void describe(TypeBuilder<destroyinrail>& t) {
-        t.about("Removes its own object when it enters a \"rail\" area.").tags({"rail"});
+        t.about("Removes its own object when it enters a \"rail\" area.").tags({tags::kRail});
     }
     void zoneEnter(SceneObject other) override;
 };
@@ -129,7 +131,7 @@ class destroyinrail2 : public Behaviour {
         t.about(
              "Starts its car's `Moveritemsenemy` at the step `ss`; a solid contact with a \"rail\" "
              "darkens the car, shows `s1` and throws the car back at 15 units a frame.")
-            .tags({"rail"});
+            .tags({tags::kRail});
         t.field("ss", &destroyinrail2::ss, "starting step of the car's mover", "units per frame")
             .field("car", &destroyinrail2::car, "a car carrying a `Moveritemsenemy`")
             .field("s1", &destroyinrail2::s1, "shown when the car is hit by a rail");
@@ -161,7 +163,7 @@ class rail : public Behaviour {
                 "\"insattiatecar1\", \"insattiatecar2\" or \"insattiatecar3\" is in it; the first "
                 "such "
                 "object to leave switches the spawner on again.")
-            .tags({"insattiatecar1", "insattiatecar2", "insattiatecar3"});
+            .tags({tags::kInsattiatecar1, tags::kInsattiatecar2, tags::kInsattiatecar3});
         t.field("insattiatecar1", &rail::insattiatecar1,
                 "object carrying car spawner 1 (`carspawner`)")
             .field("insattiatecar2", &rail::insattiatecar2, "object carrying car spawner 2")
@@ -206,7 +208,7 @@ class leaderboard : public Behaviour {
     static void describe(TypeBuilder<leaderboard>& t) {
         t.about("A numbered sign: shows a number from 1 to 5 drawn at its start; removes \"enemy\" "
                 "cars that hit it.")
-            .tags({"enemy"});
+            .tags({tags::kEnemy});
         t.field("before", &leaderboard::before, "label that shows the number")
             .field("after", &leaderboard::after, "not used by any rule")
             .field("s", &leaderboard::s, "the number drawn, 1 to 5")

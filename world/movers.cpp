@@ -28,7 +28,7 @@ void Mover::tick() {
 }
 
 void Mover::hitBegin(SceneObject other) {
-    if (other.tag() == "Buzz") shared<UIManagerState>().score -= kMoverBuzzPenalty;
+    if (other.tag() == tags::kBuzz) shared<UIManagerState>().score -= kMoverBuzzPenalty;
 }
 
 void Moveritems2::tick() {
@@ -46,11 +46,11 @@ template <class Name> void WallPatroller<Name>::tick() {
 }
 
 template <class Name> void WallPatroller<Name>::zoneEnter(SceneObject other) {
-    if (other.tag() == "divarerast") {
+    if (other.tag() == tags::kDivarerast) {
         object().setLocalScale(kFacingRight);
         z = -z;
     }
-    if (other.tag() == "divarechap") {
+    if (other.tag() == tags::kDivarechap) {
         z = -z;
         object().setLocalScale(kFacingLeft);
     }

@@ -4,6 +4,7 @@
 // that move in world x at a speed per second and turn round at the wall areas.
 #include <cstdint>
 
+#include "core/tags.h"
 #include "host/behaviour.h"
 
 namespace lr {
@@ -61,7 +62,7 @@ class Mover : public StepMover {
              "removes its object 5 s after its first moving frame and costs 60 points at each "
              "solid "
              "contact with \"Buzz\".")
-            .tags({"Buzz"})
+            .tags({tags::kBuzz})
             .writesShared({"UIManager.score"});
         t.field("s", &Mover::s, "step per frame along the parent's y axis", "local units per frame")
             .field("l", &Mover::l, "not used by any rule");
@@ -100,7 +101,7 @@ template <class Name> class WallPatroller : public Behaviour {
     static void describe(TypeBuilder<WallPatroller>& t) {
         t.about("A patroller: moves in world x at `z` units a second and turns round on entering a "
                 "\"divarechap\" (left) or \"divarerast\" (right) wall area.")
-            .tags({"divarechap", "divarerast"});
+            .tags({tags::kDivarechap, tags::kDivarerast});
         t.field("z", &WallPatroller::z, "speed in x; positive moves right",
                 "world units per second");
     }

@@ -16,6 +16,7 @@
 #include "app/font_lookup.h"
 #include "app/sdl/quad_geometry.h"
 #include "core/level_score.h"
+#include "core/tags.h"
 #include "host/format.h"
 #include "host/game.h"
 
@@ -384,8 +385,8 @@ void observe(Game& game, DrawCache::Impl& c) {
     fx.pickupsNow.clear();
     std::optional<vec3> car;
     forEachActive(game, [&](uint32_t i, ObjectData& d) {
-        if (d.tag == "Buzz" && !car) car = game.handle(i).position();
-        if (d.sprite && d.tag == "emtiaz") {
+        if (d.tag == tags::kBuzz && !car) car = game.handle(i).position();
+        if (d.sprite && d.tag == tags::kEmtiaz) {
             SceneObject o = game.handle(i);
             vec3 scale = o.lossyScale();
             fx.pickupsNow.push_back({i, d.gen, o.position(), d.sprite->size * vec2(scale),
