@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/progress_keys.h"
 #include "tools/scenegen.h"
 
 namespace lr::gen {
@@ -19,9 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kUsage =
+const std::string kUsage =
     "usage: scenegen [--table FILE] [--out DIR | --check DIR]\n"
-    "Writes the menu scenes, the build list and level1 ... level105 from the level table.\n"
+    "Writes the menu scenes, the build list and " +
+    lr::keys::level(lr::keys::kFirstLevel) + " ... " + lr::keys::level(lr::keys::kLastLevel) +
+    " from the level table.\n"
     "  --table FILE  the level table (default: tools/level_table.json of the source tree)\n"
     "  --out DIR     the folder to write (default: scenes.new in the current folder);\n"
     "                the game's own scenes/ is written only when named here\n"

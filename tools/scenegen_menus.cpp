@@ -13,6 +13,7 @@
 //   each draws over what it covers and the pause panel's `timescalestop` ticks last.
 #include <array>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -149,7 +150,7 @@ struct PageLink {
 /// One level group of `menu_mainlevel`: a strip of pages and the sliders that move it. The
 /// strip's pages sit where the sliders stop, for frames of 1/60 s.
 struct BoardGroup {
-    const char* title;
+    const char* road; // the group's name; its title adds the levels its pages hold
     int firstLevel;
     double stripX;
     std::vector<double> pageX;
@@ -164,7 +165,7 @@ std::vector<BoardGroup> boardGroups() {
     return {
         // slidepp moves left to page 2 (flag 3 stops at about -1367); slideppb puts the strip
         // back on the anchor, which is both its start and its end.
-        {"ROAD 1  -  LEVELS 1 TO 30",
+        {"ROAD 1",
          1,
          0,
          {0, 1367},
@@ -173,7 +174,7 @@ std::vector<BoardGroup> boardGroups() {
                      {"slideppb", {{"zz", 100}, {"start", anchor}, {"end", anchor}, {"u", 1}}}}),
          true},
         // slideper moves one frame's worth per press: 1000 x zz 60 x 1/60 s = one page.
-        {"CITY  -  LEVELS 31 TO 75",
+        {"CITY",
          31,
          0,
          {0, 1000, 2000},
@@ -186,7 +187,7 @@ std::vector<BoardGroup> boardGroups() {
                {{"zz", 60}, {"menusss1", group2 + "/Page1"}, {"menusss2", group2 + "/Page3"}}}}),
          false},
         // slidechap steps right by 25 until it reaches -1815; slidepp moves back to -2912.
-        {"HIGHWAY  -  LEVELS 76 TO 105",
+        {"HIGHWAY",
          76,
          -2912,
          {2912, 1812},
@@ -194,6 +195,12 @@ std::vector<BoardGroup> boardGroups() {
          behaviours({{"slidechap", {{"zz", 25}}}, {"slidepp", {{"zz", 0}}}}),
          false},
     };
+}
+
+/// "CITY  -  LEVELS 31 TO 75": the group's name and the levels on its pages.
+std::string title(const BoardGroup& g) {
+    const int last = g.firstLevel + int(g.pageX.size()) * kPerPage - 1;
+    return std::string(g.road) + "  -  LEVELS " + num(g.firstLevel) + " TO " + num(last);
 }
 
 bool gated(int n) { return n >= keys::kFirstGatedLevel && n <= keys::kLastGatedLevel; }
@@ -242,6 +249,8 @@ Json page(const BoardGroup& g, int pageNo, const std::string& stripPath, BoardPa
     const int first = g.firstLevel + (pageNo - 1) * kPerPage;
     for (int i = 0; i < kPerPage; ++i) {
         const int n = first + i;
+        if (n > keys::kLastLevel)
+            throw std::runtime_error("the board has a page past the last level");
         const double x = kColumnX[static_cast<size_t>(i % kColumns)];
         const double y = kTopRowY - kRowStep * (i / kColumns);
         paths.page[static_cast<size_t>(n)] = stripPath + "/" + name;
@@ -261,7 +270,7 @@ Json page(const BoardGroup& g, int pageNo, const std::string& stripPath, BoardPa
 Json boardGroup(size_t index, const BoardGroup& g, BoardPaths& paths) {
     const std::string path = kLevels + "/Group" + num(int(index) + 1);
     Json group = hidden(node("Group" + num(int(index) + 1), 0, 0));
-    addChild(group, label("Title", 120, 470, g.title, 40, 700, kGold));
+    addChild(group, label("Title", 120, 470, title(g), 40, 700, kGold));
     if (g.anchor) addChild(group, node("Anchor", g.stripX, 0));
     Json strip = node("Strip", g.stripX, 0);
     strip["behaviours"] = g.sliders;
@@ -284,7 +293,7 @@ Json levelsChapter(BoardPaths& paths) {
     for (size_t i = 0; i < groups.size(); ++i)
         addChild(levels,
                  button("GroupButton" + num(int(i) + 1), 0, 350 - 250.0 * double(i), 800, 180,
-                        kBlue, groups[i].title,
+                        kBlue, title(groups[i]),
                         {press<Json>(kChapters, "menu_mainlevel", "level" + num(int(i) + 1))}));
     Json bar = hidden(node("GroupBar", 0, 640));
     addChild(bar, withBackKey(button("BackButton", -360, 0, 300, 90, kGrey, "< GROUPS",
@@ -549,6 +558,8 @@ Json boardControllers(const BoardPaths& paths) {
     Json board = named("Board");
     Json levels = Json::object(), lo = Json::object();
     for (int n = keys::kFirstLevel; n <= keys::kLastLevel; ++n) {
+        if (paths.page[size_t(n)].empty())
+            throw std::runtime_error("the board has no button for level " + num(n));
         const std::string cell = paths.page[size_t(n)] + "/Level" + num(n);
         levels["levels" + num(n)] = cell;
         lo["lo" + num(n)] = cell + "/Lock";
