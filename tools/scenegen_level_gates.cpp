@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/tags.h"
 #include "tools/scenegen_level.h"
 
 namespace lr::gen {
@@ -83,7 +84,7 @@ class Pressure {
                 const float w = sp[1] - sp[0];
                 bars.push_back(
                     {{"name", sp[0] < centre ? "BarrierLeft" : "BarrierRight"},
-                     {"tag", "enemy"},
+                     {"tag", tags::kEnemy},
                      {"position", vec(0.5f * (sp[0] + sp[1]), 0)},
                      {"body", movingBody(50, 5)},
                      {"box", solidBox(w, kBarrierDepth)},
@@ -94,7 +95,7 @@ class Pressure {
                                                                        "barrier")}}})}});
             }
             // The row rides the road; the clean-up area takes it off as a street piece.
-            json row = {{"tag", "street"},
+            json row = {{"tag", tags::kStreet},
                         {"body", movingBody(0.01f)},
                         {"box", triggerBox(5, 0.2f)},
                         {"behaviours",
@@ -130,7 +131,7 @@ class Pressure {
                                                        kCarWidth / scale, 3),
                                                 "enemy" + std::to_string(t % 6 + 1))}};
             json car = {
-                {"tag", "enemy"},
+                {"tag", tags::kEnemy},
                 {"body", movingBody(50, 5)},
                 {"box", solidBox(kCarWidth / scale, kCarLength / scale)},
                 {"behaviours",

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "core/tags.h"
 #include "tools/scenegen_level.h"
 
 namespace lr::gen {
@@ -28,7 +29,7 @@ class Hazards {
     void addFire() {
         const json& f = level_.row.raw("fire");
         const std::string tag = f["tag"].get<std::string>();
-        const bool life = tag == "leadernumber";
+        const bool life = tag == tags::kLeadernumber;
         const SpawnerKind& k = spawnerKind("fireinstat");
         const float w = 0.9f / (k.scaleX * kFireScale), h = 0.45f / (k.scaleY * kFireScale);
         json patch = {
@@ -57,7 +58,7 @@ class Hazards {
         for (size_t i = 0; i < starts.size(); ++i) {
             json w = {
                 {"name", "Walker"},
-                {"tag", "enemy"},
+                {"tag", tags::kEnemy},
                 {"position", vec(starts[i].first, 0)},
                 {"scale", vec3(3.225807f * starts[i].second, 0.6024097f, 0)},
                 {"sprite", withPicture(sprite(colour(1, 1, 1), 0.25f, 1.0f, 3), "rider")},
@@ -69,7 +70,7 @@ class Hazards {
                       {{"type", "enemy"}, {"buzz", "Player"}, {"xxx", 0.1f}, {"xx", 0.1f}}})}};
             // The row rides the road all the way past the car (a Mover would take it off the
             // road after 5 s, before it arrives); the clean-up area takes it as a street piece.
-            json row = {{"tag", "street"},
+            json row = {{"tag", tags::kStreet},
                         {"body", movingBody(0.01f)},
                         {"box", triggerBox(5, 0.2f)},
                         {"behaviours",
@@ -83,7 +84,7 @@ class Hazards {
         level_.objects.push_back(patrols);
         for (int side : {-1, 1})
             level_.objects.push_back({{"name", side < 0 ? "PatrolWallLeft" : "PatrolWallRight"},
-                                      {"tag", side < 0 ? "divarechap" : "divarerast"},
+                                      {"tag", side < 0 ? tags::kDivarechap : tags::kDivarerast},
                                       {"position", vec(2.5f * float(side), 0)},
                                       {"box", triggerBox(0.1f, 20)}});
     }
@@ -92,7 +93,7 @@ class Hazards {
     void addBullets() {
         const json& b = level_.row.raw("bullets");
         const float scale = 0.5f;
-        json bullet = {{"tag", "enemy"},
+        json bullet = {{"tag", tags::kEnemy},
                        {"sprite", withPicture(sprite(colour(1, 1, 1), 2, 1, 5), "bullet")},
                        {"body", movingBody(1, 5)},
                        {"box", solidBox(2, 1)},
@@ -148,7 +149,7 @@ class Hazards {
         const SpawnerKind& k = spawnerKind("carspawnerenemy");
         json block = sizedFor(k, kSpawnerScale, 1.3f, 0.3f, colour(1, 1, 1), 3);
         block["sprite"]["picture"] = "barrier";
-        block["tag"] = "rail";
+        block["tag"] = tags::kRail;
         block["body"] = movingBody(200, 5);
         block["behaviours"] = json::array(
             {{{"type", "Moveritemsenemy"}, {"s", -stepFor(level_.speed * 1.25f, kSpawnerScale)}}});
@@ -170,7 +171,7 @@ class Hazards {
         for (int side : {-1, 1})
             level_.objects.push_back(
                 {{"name", side < 0 ? "OilLeft" : "OilRight"},
-                 {"tag", "leadernumber"},
+                 {"tag", tags::kLeadernumber},
                  {"active", false},
                  {"position", vec(2.15f * float(side), kPlayerY)},
                  {"sprite", withPicture(sprite(colour(1, 1, 1), 0.6f, 1.6f, -1), "oil")},

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/progress_keys.h"
+#include "core/tags.h"
 #include "tools/scenegen_level.h"
 #include "tools/scenegen_panels.h"
 
@@ -152,7 +153,7 @@ class Hud {
     std::string rulesLine() const {
         std::vector<std::string> costs;
         if (level_.row.has("fire") &&
-            level_.row.raw("fire").value("tag", std::string()) == "leadernumber")
+            level_.row.raw("fire").value("tag", std::string()) == tags::kLeadernumber)
             costs.push_back("fire");
         if (level_.row.flag("sidezones")) costs.push_back("oil");
         costs.push_back("points below 0");

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/tags.h"
 #include "tools/scenegen_level.h"
 
 namespace lr::gen {
@@ -76,7 +77,7 @@ class Player {
         json hull = sprite(colour(1, 1, 1), kCarWidth - 0.05f, kCarLength - 0.1f, 5);
         hull["visible"] = false;
         level_.objects.push_back({{"name", "Player"},
-                                  {"tag", "Buzz"},
+                                  {"tag", tags::kBuzz},
                                   {"position", vec(level_.row.number("start"), kPlayerY)},
                                   {"rotation", turned ? 180 : 0},
                                   {"sprite", hull},
@@ -151,7 +152,7 @@ class Player {
     /// A shot flies up the road and takes any enemy car it meets off the road.
     json shotTemplate(float parentScale, float upSign) {
         return {
-            {"tag", "shot"},
+            {"tag", tags::kShot},
             {"sprite", withPicture(sprite(colour(1, 1, 1), 1, 1, 6), "shot")},
             {"sound", {{"clip", "shot"}, {"volume", 0.7f}}},
             {"body", movingBody(0.05f)},

@@ -3,6 +3,7 @@
 // and the end line that comes down it.
 #include <string>
 
+#include "core/tags.h"
 #include "tools/scenegen_level.h"
 
 namespace lr::gen {
@@ -40,7 +41,7 @@ class Road {
         for (int side : {-1, 1}) {
             const bool left = side < 0;
             level_.objects.push_back({{"name", left ? "WallLeft" : "WallRight"},
-                                      {"tag", left ? "left" : "right"},
+                                      {"tag", left ? tags::kLeft : tags::kRight},
                                       {"position", vec(wallX * float(side), 0)},
                                       {"box", solidBox(0.5f, 20)}});
             json edge = {{"name", left ? "EdgeLeft" : "EdgeRight"},
@@ -87,7 +88,7 @@ class Road {
         const float y = kPlayerY + level_.speed * level_.length + 0.5f;
         level_.objects.push_back(
             {{"name", "EndLine"},
-             {"tag", "End"},
+             {"tag", tags::kEnd},
              {"position", vec(0, y)},
              {"sprite", withPicture(sprite(colour(1, 1, 1), 5, 0.3f, -3), "finish")},
              {"body", movingBody(1)},
@@ -99,12 +100,12 @@ class Road {
     void addStreet() {
         const SpawnerKind& k = spawnerKind("streetinstantiat");
         const float step = -stepFor(level_.speed, kSpawnerScale);
-        json piece = {{"tag", "street"},
+        json piece = {{"tag", tags::kStreet},
                       {"body", movingBody(0.01f)},
                       {"box", triggerBox(2.5f, 15)},
                       {"behaviours", json::array({{{"type", "Moveritems"}, {"s", step}}})}};
         json checkpoint = {
-            {"tag", "sa7"},
+            {"tag", tags::kSa7},
             {"sprite", withPicture(sprite(colour(1, 1, 1), 125, 4, -2), "checkpoint")},
             {"body", movingBody(0.01f)},
             {"box", triggerBox(125, 4)},

@@ -1,12 +1,19 @@
 // What comes down the road in every level: the lanes of traffic (with the crossing of the
 // rail chapter) and the gems to pick up.
 #include <array>
+#include <stdexcept>
 #include <string>
 
+#include "core/tags.h"
 #include "tools/scenegen_level.h"
 
 namespace lr::gen {
 namespace {
+
+/// The tags of the rail lanes' plates: while a plate is in the crossing, its lane's spawner
+/// waits. The crossing knows three lanes.
+constexpr std::array<const char*, 3> kLaneTags{tags::kInsattiatecar1, tags::kInsattiatecar2,
+                                               tags::kInsattiatecar3};
 
 class Traffic {
   public:
@@ -55,7 +62,7 @@ class Traffic {
         const std::string type = g["spawner"].get<std::string>();
         if (type == "instantiatstar") {
             json star = {
-                {"tag", "emtiaz"},
+                {"tag", tags::kEmtiaz},
                 {"sprite", withPicture(sprite(colour(1, 1, 1), kGemSize, kGemSize, 4), "star")},
                 {"body", movingBody(0.05f, 5)},
                 {"box", solidBox(kGemSize, kGemSize)},
@@ -89,11 +96,13 @@ class Traffic {
     json carTemplate(const SpawnerKind& k, const std::string& picture, int lane, bool rails) {
         json t = sizedFor(k, kSpawnerScale, kCarWidth, kCarLength, colour(1, 1, 1), 3);
         t["sprite"]["picture"] = picture;
-        t["tag"] = "enemy";
+        t["tag"] = tags::kEnemy;
         t["body"] = movingBody(50, 5);
         const float step = -stepFor(level_.speed, kSpawnerScale);
         json behaviours = json::array();
         if (rails) {
+            if (lane < 1 || lane > int(kLaneTags.size()))
+                throw std::runtime_error("level table: a rail level has at most 3 lanes");
             behaviours.push_back({{"type", "Moveritemsenemy"}, {"s", 0}});
             behaviours.push_back(
                 {{"type", "destroyinrail2"}, {"ss", step}, {"car", "."}, {"s1", "./Smoke"}});
@@ -102,7 +111,7 @@ class Traffic {
                   {"active", false},
                   {"sprite", withPicture(sprite(colour(1, 1, 1, 0.9f), 0.6f, 0.6f, 4), "smoke")}},
                  {{"name", "Plate"},
-                  {"tag", "insattiatecar" + std::to_string(lane)},
+                  {"tag", kLaneTags[size_t(lane - 1)]},
                   {"body", movingBody(0.01f)},
                   {"box", triggerBox(0.2f, 0.2f)}}});
         } else {
@@ -143,7 +152,7 @@ json gemTemplate(const Level& level, const SpawnerKind& k, float spawnerScale, i
     json t = sizedFor(k, spawnerScale, kGemSize, kGemSize, colour(1, 1, 1), 4);
     // Cut the same on all sides, so a quarter turn does not show.
     t["sprite"]["picture"] = "gem" + std::to_string(look);
-    t["tag"] = "emtiaz";
+    t["tag"] = tags::kEmtiaz;
     t["body"] = movingBody(0.05f, 5);
     json behaviours =
         json::array({{{"type", "Moveritems"}, {"s", -stepFor(level.speed, spawnerScale)}}});
