@@ -14,13 +14,7 @@ float angleZ(const quat& q) {
     return glm::degrees(std::atan2(x.y, x.x));
 }
 
-void worldTransform(const Game& g, const ObjectData& d, vec3& pos, quat& rot, vec3& scale) {
-    if (d.parent == UINT32_MAX) {
-        pos = d.localPosition;
-        rot = d.localRotation;
-        scale = d.localScale;
-        return;
-    }
+void composeWorldTransform(const Game& g, const ObjectData& d, vec3& pos, quat& rot, vec3& scale) {
     vec3 pp, ps;
     quat pr;
     worldTransform(g, g.dataAt(d.parent), pp, pr, ps);

@@ -211,7 +211,11 @@ class Body {
 };
 
 /// World position, rotation and scale of an object, composed from its parents.
-void worldTransform(const Game& game, const ObjectData& d, vec3& pos, quat& rot, vec3& scale);
+inline void worldTransform(const Game& game, const ObjectData& d, vec3& pos, quat& rot,
+                           vec3& scale);
+/// The same for an object that has a parent.
+void composeWorldTransform(const Game& game, const ObjectData& d, vec3& pos, quat& rot,
+                           vec3& scale);
 
 /// What the host keeps per object. Behaviours use SceneObject, not this.
 struct ObjectData {
@@ -246,5 +250,18 @@ struct ObjectData {
     int32_t physicsSlot = -1; // index into the physics world's bodies
     double removeAt = -1;     // scaled clock time of a pending delayed removal
 };
+
+// Most objects that move are at the top of the scene, where the world transform is the local
+// one: that case is worked out where it is asked for, without a call.
+inline void worldTransform(const Game& game, const ObjectData& d, vec3& pos, quat& rot,
+                           vec3& scale) {
+    if (d.parent == UINT32_MAX) {
+        pos = d.localPosition;
+        rot = d.localRotation;
+        scale = d.localScale;
+        return;
+    }
+    composeWorldTransform(game, d, pos, rot, scale);
+}
 
 } // namespace lr

@@ -1,4 +1,5 @@
-// The physics world over Box2D. This is the only file of the game that includes Box2D.
+// The physics world over Box2D. This is the only file of the game that includes Box2D; what
+// it needs of Box2D's private members is in host/box2d_internals.h.
 //
 // Each object with a body or boxes owns one b2Body, kept in a dense list of records (the
 // object's physicsSlot indexes it). Every fixed step:
@@ -48,16 +49,14 @@
 //    load) reports nothing. Deactivating an object reports the exits of its ongoing contacts.
 #include "host/physics.h"
 
-#include <box2d/box2d.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <type_traits>
 
 #include "host/behaviour.h"
+#include "host/box2d_internals.h"
 #include "host/game.h"
 #include "host/object.h"
 
@@ -72,17 +71,13 @@ static_assert(sizeof(b2FixtureUserData::pointer) >= sizeof(uint64_t),
 constexpr float kMinHalfExtent = 0.5f * b2_linearSlop;
 constexpr uint16_t kAllCategories = 0xFFFF;
 
+// A box's user data: its object's index, its place in the object's box list, and whether a
+// behaviour of the object listens to zone hooks (read by the contact filter for every pair of
+// bounds that begins to overlap, so it is kept on the box itself).
+constexpr uint32_t kListensZones = 0x80000000u;
 uint64_t packFixture(uint32_t object, uint32_t box) {
     return (static_cast<uint64_t>(object) << 32) | box;
 }
-// The broad-phase proxy of a fixture's child shape: b2Fixture::GetAABB returns the first member
-// of its b2FixtureProxy, which holds the proxy's id.
-static_assert(std::is_standard_layout_v<b2FixtureProxy> && offsetof(b2FixtureProxy, aabb) == 0,
-              "a fixture's bounds are the first member of its proxy record");
-const b2FixtureProxy& proxyOf(const b2Fixture* f, int32 child) {
-    return *reinterpret_cast<const b2FixtureProxy*>(&f->GetAABB(child));
-}
-
 // How far the broad-phase bounds of a box moving along `dir` (a component of a direction whose
 // larger component is ±1) reach below the box on that axis: Box2D's own b2_aabbExtension on an
 // axis it does not move along, more ahead of it (up to kAhead), less behind it (down to
@@ -97,25 +92,14 @@ float lowerReach(float dir) {
                    : b2_aabbExtension - (b2_aabbExtension - kBehind) * along;
 }
 
-// Whether b2DynamicTree::MoveProxy, as SetTransform calls it (no displacement), takes the
-// proxy with tree bounds `tree` out of the tree for a box `box`: the tree bounds no longer hold
-// the box, or are more than the box grown by 5 × b2_aabbExtension. Computed the way Box2D does.
-bool movesProxy(const b2AABB& tree, const b2AABB& box) {
-    if (!tree.Contains(box)) return true;
-    const b2Vec2 r(b2_aabbExtension, b2_aabbExtension);
-    b2AABB huge;
-    huge.lowerBound = box.lowerBound - r;
-    huge.upperBound = box.upperBound + r;
-    huge.lowerBound = huge.lowerBound - 4.0f * r;
-    huge.upperBound = huge.upperBound + 4.0f * r;
-    return !huge.Contains(tree);
-}
-
 uint32_t fixtureObject(b2Fixture* f) {
     return static_cast<uint32_t>(static_cast<uint64_t>(f->GetUserData().pointer) >> 32);
 }
 uint32_t fixtureBox(b2Fixture* f) {
-    return static_cast<uint32_t>(static_cast<uint64_t>(f->GetUserData().pointer) & 0xFFFFFFFFu);
+    return static_cast<uint32_t>(static_cast<uint64_t>(f->GetUserData().pointer)) & ~kListensZones;
+}
+bool fixtureListensZones(b2Fixture* f) {
+    return (static_cast<uint64_t>(f->GetUserData().pointer) & kListensZones) != 0;
 }
 
 b2BodyType toBox2d(BodyType t) {
@@ -158,6 +142,10 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
         vec2 moveTarget{0, 0};
         bool hasMove = false;
         b2Vec2 velocityBeforeMove{0, 0};
+        // The object's number of behaviours when its boxes were last told whether one of them
+        // listens to zone hooks (behaviours join an object one by one and all leave with it,
+        // after its body).
+        size_t behavioursSeen = SIZE_MAX;
     };
 
     explicit Impl(Game& g) : game(g) {}
@@ -292,10 +280,6 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
         records.pop_back();
     }
 
-    b2BroadPhase& broadPhase() {
-        return const_cast<b2ContactManager&>(world->GetContactManager()).m_broadPhase;
-    }
-
     // Before a body is moved by `motion` (and to `xf`) by SetTransform: a box whose new bounds
     // would make SetTransform take its proxy out of the broad-phase tree and put it back (the
     // bounds in the tree no longer hold the box, or reach more than Box2D allows around it) is
@@ -314,11 +298,11 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
         const float reach = std::max(std::abs(motion.x), std::abs(motion.y));
         if (reach <= 0) return;                  // not moved: SetTransform's own bounds are as good
         const b2Vec2 dir = (1 / reach) * motion; // the larger component is ±1
-        b2BroadPhase& bp = broadPhase();
+        b2BroadPhase& bp = box2d::broadPhase(*world);
         for (b2Fixture* f : r.fixtures) {
             const b2Shape* shape = f->GetShape();
-            for (int32 child = 0; child < shape->GetChildCount(); ++child) {
-                const b2FixtureProxy& p = proxyOf(f, child);
+            for (int32 child = 0; child < box2d::proxyCount(*f); ++child) {
+                const b2FixtureProxy& p = box2d::proxyOf(*f, child);
                 b2AABB box;
                 if (turned) {
                     shape->ComputeAABB(&box, xf, child);
@@ -326,7 +310,7 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
                     box.lowerBound = p.aabb.lowerBound + motion;
                     box.upperBound = p.aabb.upperBound + motion;
                 }
-                if (!movesProxy(bp.GetFatAABB(p.proxyId), box)) continue;
+                if (!box2d::treeMoves(bp.GetFatAABB(p.proxyId), box)) continue;
                 // MoveProxy adds b2_aabbExtension all round to the bounds it is given.
                 b2AABB given;
                 given.lowerBound.x = box.lowerBound.x - lowerReach(dir.x) + b2_aabbExtension;
@@ -357,7 +341,11 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
             const bool turned = reshaped || angle != r.syncedAngle;
             leadProxies(r, b2Transform(to, turned ? b2Rot(radians) : r.body->GetTransform().q),
                         b2Vec2(pos.x - r.syncedPos.x, pos.y - r.syncedPos.y), turned);
-            r.body->SetTransform(to, radians);
+            // A body that keeps its angle only slides: its rotation is not worked out again.
+            if (!turned && radians == r.body->GetAngle())
+                box2d::slideBody(*r.body, to);
+            else
+                r.body->SetTransform(to, radians);
             r.syncedPos = vec2(pos);
             r.syncedAngle = angle;
             r.bodyPos = r.body->GetPosition();
@@ -365,6 +353,16 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
         } else if (reshaped) {
             // Puts the resized boxes in the broad phase.
             r.body->SetTransform(r.body->GetPosition(), r.body->GetAngle());
+        }
+    }
+
+    void markZoneListening(Record& r, const ObjectData& d) {
+        r.behavioursSeen = d.behaviours.size();
+        const uint64_t flag = listensZones(d) ? kListensZones : 0;
+        for (b2Fixture* f : r.fixtures) {
+            uintptr_t& u = f->GetUserData().pointer;
+            u = static_cast<uintptr_t>((static_cast<uint64_t>(u) & ~uint64_t{kListensZones}) |
+                                       flag);
         }
     }
 
@@ -382,6 +380,9 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
             r.hasMove = false;
             return;
         }
+        // Pairs begin only inside the step, so the boxes know before it whether their object
+        // listens to zone hooks; the behaviours are walked only when one joined the object.
+        if (d.behaviours.size() != r.behavioursSeen) markZoneListening(r, d);
         // Only a body whose object moved is looked at: an object at the top of the scene whose
         // transform has not changed since the body last matched it is skipped (most bodies of
         // a level stand still or are moved by physics). A child is composed every time, since
@@ -494,7 +495,7 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
         const uint32_t a = fixtureObject(fa), b = fixtureObject(fb);
         if (a == b) return false;
         if (fa->IsSensor() || fb->IsSensor())
-            return listensZones(game.dataAt(a)) || listensZones(game.dataAt(b));
+            return fixtureListensZones(fa) || fixtureListensZones(fb);
         return true;
     }
 };
@@ -534,7 +535,7 @@ void Physics::makeRoom(size_t bodies, size_t boxes, size_t boxesPerBody) {
     // Box2D keeps the blocks it frees for its next bodies, boxes and contacts: taking as many
     // as the copies will need and giving them back leaves them ready (each box of a copy is
     // given room for two contacts). No body is made, so the world itself is unchanged.
-    b2BlockAllocator& blocks = *m.world->GetContactManager().m_allocator;
+    b2BlockAllocator& blocks = box2d::blockAllocator(*m.world);
     const std::pair<int32, size_t> wanted[] = {
         {static_cast<int32>(sizeof(b2Body)), bodies},
         {static_cast<int32>(sizeof(b2Fixture)), boxes},

@@ -754,6 +754,25 @@ TEST_F(PhysicsTest, BoxesOfOneObjectNeverReportEachOther) {
     EXPECT_TRUE(log("Ball").empty());
 }
 
+// A listener of zone hooks added while the boxes are apart hears their overlap: the contact
+// filter asks about a pair when its bounds begin to overlap, so it must know of the listener
+// by then, whichever of the two objects it joined.
+TEST_F(PhysicsTest, AZoneListenerAddedAtRunTimeHearsTheNextOverlap) {
+    for (const char* listener : {"Car", "Area"}) {
+        load(R"({"name": "Area", "box": {"size": [1, 1], "trigger": true}},
+                {"name": "Car", "position": [-3, 0], "body": {"gravityScale": 0},
+                 "box": {"size": [0.5, 0.5]},
+                 "behaviours": [{"type": "Driver", "velocity": [6, 0]}]})");
+        run(0.2);
+        ASSERT_NE(game->addBehaviour(find(listener), "Recorder"), nullptr);
+        run(1);
+        const char* other = std::string(listener) == "Car" ? "Area" : "Car";
+        EXPECT_EQ(log(listener),
+                  (Log{std::string("zoneEnter ") + other, std::string("zoneExit ") + other}))
+            << listener;
+    }
+}
+
 // ---------------------------------------------------------------- spawning and scenes
 
 TEST_F(PhysicsTest, ASpawnedCopyGetsItsOwnBody) {
