@@ -3,7 +3,7 @@
 //    included), 600 frames after 600 frames of warm-up;
 //  - BM_Road: a road where cars are spawned every frame, each moved a fixed step per frame by
 //    setting its position, removed after 300 frames or by a clean-up area, and counted by a
-//    player area; at one and at two cars a frame (about 260 and 520 live cars);
+//    player area; at one, two and eight cars a frame (about 260, 520 and 2,100 live cars);
 //  - BM_RoadBurst: the same road with 50 extra cars spawned at once every second;
 //  - BM_RemoveAtOnce: N cars removed in one frame, against a normal frame of the same scene.
 //
@@ -350,7 +350,8 @@ void BM_Road(benchmark::State& state) {
     }
     figures.report(state);
 }
-BENCHMARK(BM_Road)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Eight cars a frame make about 2,100 live cars: the cost per car against one car a frame.
+BENCHMARK(BM_Road)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_RoadBurst(benchmark::State& state) {
     Figures figures;
