@@ -54,6 +54,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "host/behaviour.h"
 #include "host/box2d_internals.h"
@@ -360,9 +361,9 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
         r.behavioursSeen = d.behaviours.size();
         const uint64_t flag = listensZones(d) ? kListensZones : 0;
         for (b2Fixture* f : r.fixtures) {
-            uintptr_t& u = f->GetUserData().pointer;
-            u = static_cast<uintptr_t>((static_cast<uint64_t>(u) & ~uint64_t{kListensZones}) |
-                                       flag);
+            auto& u = f->GetUserData().pointer; // 64 bits wide, also on wasm32
+            using Bits = std::remove_reference_t<decltype(u)>;
+            u = static_cast<Bits>((static_cast<uint64_t>(u) & ~uint64_t{kListensZones}) | flag);
         }
     }
 
