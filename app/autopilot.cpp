@@ -4,11 +4,12 @@
 #include <cmath>
 #include <fstream>
 #include <iomanip>
+#include <iostream>
 #include <limits>
 
+#include "app/game_driver.h"
 #include "app/nonplayers.h"
 #include "app/recording.h"
-#include "app/setup.h"
 #include "core/level_score.h"
 #include "core/tags.h"
 #include "host/game.h"
@@ -719,43 +720,71 @@ void LevelPilot::setReactionDelay(double seconds, double dt) {
     impl_->setReactionDelay(seconds, dt);
 }
 
+namespace {
+
+/// The autopilot's side of each frame of `lanerush check --play`: its hands (or a non-player's)
+/// before the frame, the level's result after it.
+class PilotHooks : public FrameHooks {
+  public:
+    PilotHooks(Game& game, const AutopilotOptions& options, PlayResult& result)
+        : game_(game), options_(options), result_(result), scene_(game.sceneName()),
+          pilot(game, options.exhaustive) {
+        if (options.reactionDelay > 0) pilot.setReactionDelay(options.reactionDelay, options.dt);
+    }
+    bool beforeFrame(uint64_t frame) override {
+        if (options_.nonPlayer)
+            options_.nonPlayer->beforeFrame(pilot, frame - 1, options_.dt);
+        else if (!options_.idle)
+            pilot.beforeFrame();
+        return true;
+    }
+    bool afterFrame(uint64_t frame) override {
+        result_.frames = frame;
+        if (game_.sceneName() != scene_) return false; // a rule left the level
+        if (!referee_) referee_ = findReferee(game_);
+        if (!referee_) return false;
+        const bool won = referee_->winner.activeInHierarchy(),
+                   lost = referee_->gameover.activeInHierarchy();
+        if (!won && !lost) return true;
+        result_.won = won && !lost;
+        result_.stars = result_.won ? starsShown(*referee_) : 0;
+        return false;
+    }
+
+  private:
+    Game& game_;
+    const AutopilotOptions& options_;
+    PlayResult& result_;
+    const std::string scene_;
+    UIManager* referee_ = nullptr;
+
+  public:
+    LevelPilot pilot;
+};
+
+} // namespace
+
 PlayResult playLevel(const std::string& level, const std::vector<std::filesystem::path>& sceneDirs,
                      const AutopilotOptions& options) {
-    GameOptions go;
-    go.seed = options.seed;
-    go.sceneDirs = sceneDirs;
-    go.memoryPrefs = true;
-    Game game(gameRegistry(), go);
     PlayResult r;
     r.level = level;
-    if (!game.loadScene(level)) return r;
-    LevelPilot pilot(game, options.exhaustive);
-    if (options.reactionDelay > 0) pilot.setReactionDelay(options.reactionDelay, options.dt);
-    UIManager* referee = nullptr;
-    const std::string scene = game.sceneName();
-    if (options.recorder) game.input().setObserver(options.recorder);
-    while (r.frames < options.maxFrames) {
-        if (options.recorder) options.recorder->startFrame(r.frames + 1);
-        if (options.nonPlayer)
-            options.nonPlayer->beforeFrame(pilot, r.frames, options.dt);
-        else if (!options.idle)
-            pilot.beforeFrame();
-        game.frame(options.dt);
-        ++r.frames;
-        if (game.sceneName() != scene) break; // a rule left the level
-        if (!referee) referee = findReferee(game);
-        if (!referee) break;
-        const bool won = referee->winner.activeInHierarchy(),
-                   lost = referee->gameover.activeInHierarchy();
-        if (won || lost) {
-            r.won = won && !lost;
-            r.stars = r.won ? starsShown(*referee) : 0;
-            break;
-        }
-    }
-    game.input().setObserver(nullptr);
+    DriverOptions d;
+    d.scene = level;
+    d.seed = options.seed;
+    d.sceneDirs = sceneDirs;
+    d.memoryPrefs = true;
+    d.frameLimit = options.maxFrames; // a level still running then counts as lost
+    auto driver = GameDriver::open(std::move(d), nullptr, nullptr, std::cerr);
+    if (!driver) return r;
+    Game& game = driver->game();
+    PilotHooks hooks(game, options, r);
+    driver->setHooks(&hooks);
+    if (options.recorder) driver->record(options.recorder);
+    if (options.maxFrames) driver->run(options.dt);
+    driver->record(nullptr);
+    driver->setHooks(nullptr);
     r.score = game.shared<UIManagerState>().score.get();
-    r.controller = pilot.controllerName();
+    r.controller = hooks.pilot.controllerName();
     return r;
 }
 

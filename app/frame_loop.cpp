@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "host/game.h"
+#include "app/game_driver.h"
 #include "host/log.h"
 
 namespace lr {
@@ -19,30 +19,33 @@ uint64_t FramePace::advance(uint64_t elapsed) {
     return due - droppedLast_;
 }
 
+FrameLoop::FrameLoop(GameDriver& driver, LoopFrontend& frontend, Log& log, uint64_t ticksPerSecond)
+    : driver_(driver), frontend_(frontend), log_(log), pace_(ticksPerSecond) {
+    driver_.setHooks(this);
+}
+
 FrameLoop::FrameLoop(Game& game, LoopFrontend& frontend, Log& log, uint64_t ticksPerSecond,
                      uint64_t frameLimit)
-    : game_(game), frontend_(frontend), log_(log), pace_(ticksPerSecond), frameLimit_(frameLimit) {}
+    : own_(std::make_unique<GameDriver>(game, frameLimit)), driver_(*own_), frontend_(frontend),
+      log_(log), pace_(ticksPerSecond) {
+    driver_.setHooks(this);
+}
+
+FrameLoop::~FrameLoop() { driver_.setHooks(nullptr); }
+
+uint64_t FrameLoop::gameFrames() const { return driver_.frames(); }
 
 void FrameLoop::setPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
     if (paused) {
         // The player may not come back: what the game stored so far goes to disk now.
-        game_.prefs().flush();
+        driver_.game().prefs().flush();
         log_.write("window: paused, stores written");
     } else {
         log_.write("window: resumed");
     }
     pace_.reset();
-}
-
-bool FrameLoop::runGameFrame() {
-    if (!frontend_.inputFor(gameFrames_ + 1)) return false;
-    game_.frame(kGameFrameTime);
-    ++gameFrames_;
-    frontend_.afterGameFrame(gameFrames_);
-    if (frameLimit_ && gameFrames_ >= frameLimit_) return false;
-    return !game_.platform().quitRequested();
 }
 
 bool FrameLoop::displayFrame(uint64_t elapsed) {
@@ -59,7 +62,7 @@ bool FrameLoop::displayFrame(uint64_t elapsed) {
             log_.write(line);
         }
         for (uint64_t i = 0; i < due && going; ++i)
-            going = runGameFrame();
+            going = driver_.frame(kGameFrameTime);
     }
     frontend_.draw();
     return going;

@@ -5,14 +5,14 @@
 // catch-up cap after a stall (the rest of the stall is dropped and logged), and then draws
 // the latest one. The clock is the caller's: the window reads SDL's counter, tests a fake one.
 #include <cstdint>
+#include <memory>
+
+#include "app/frame_hooks.h"
 
 namespace lr {
 class Game;
+class GameDriver;
 class Log;
-
-/// Game time of one game frame in the window: the headless runner's default frame time too,
-/// so that a window session and a headless run of the same input are the same game.
-inline constexpr double kGameFrameTime = 1.0 / 60.0;
 
 /// Turns real time, in clock ticks, into whole game frames of 1/60 s. Exact: the waiting
 /// time is kept in integer ticks, so 60 s of ticks are 3600 frames at any display rate.
@@ -57,33 +57,42 @@ class LoopFrontend {
     virtual void draw() = 0;
 };
 
-class FrameLoop {
+/// Runs a driver's game frames as real time falls due; the driver's hooks are the frontend's.
+class FrameLoop : FrameHooks {
   public:
-    /// `frameLimit`: stop after this many game frames (0: no limit). `log` takes the loop's
-    /// own messages (stalls, pauses); it is not the game's debug log, so that a window
-    /// session and its headless replay keep the same log.
+    /// `log` takes the loop's own messages (stalls, pauses); it is not the game's debug log,
+    /// so that a window session and its headless replay keep the same log.
+    FrameLoop(GameDriver& driver, LoopFrontend& frontend, Log& log, uint64_t ticksPerSecond);
+    /// The same for a game made elsewhere, with a driver of its own; `frameLimit`: stop after
+    /// this many game frames (0: no limit).
     FrameLoop(Game& game, LoopFrontend& frontend, Log& log, uint64_t ticksPerSecond,
               uint64_t frameLimit = 0);
+    ~FrameLoop() override;
+    FrameLoop(const FrameLoop&) = delete;
+    FrameLoop& operator=(const FrameLoop&) = delete;
 
     /// One display frame, `elapsed` ticks after the last: the events, the game frames due,
     /// the drawing. False when the play ends (window closed, the game quit, the frame limit
     /// or the end of a replay reached).
     bool displayFrame(uint64_t elapsed);
 
-    uint64_t gameFrames() const { return gameFrames_; }
+    uint64_t gameFrames() const;
     const FramePace& pace() const { return pace_; }
     bool paused() const { return paused_; }
 
   private:
-    bool runGameFrame();
+    bool beforeFrame(uint64_t frame) override { return frontend_.inputFor(frame); }
+    bool afterFrame(uint64_t frame) override {
+        frontend_.afterGameFrame(frame);
+        return true;
+    }
     void setPaused(bool paused);
 
-    Game& game_;
+    std::unique_ptr<GameDriver> own_; ///< for a game made elsewhere
+    GameDriver& driver_;
     LoopFrontend& frontend_;
     Log& log_;
     FramePace pace_;
-    uint64_t frameLimit_;
-    uint64_t gameFrames_ = 0;
     bool paused_ = false;
 };
 

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "app/frontends.h"
-#include "app/setup.h"
+#include "app/game_driver.h"
 #include "host/dump.h"
 #include "host/json_text.h"
 #include "host/log.h"
@@ -239,52 +239,77 @@ static void warnIfStepsCapped(Game& game, double dt, std::ostream& err) {
         << step << " s; the rest of each frame's physics time is dropped\n";
 }
 
+namespace {
+
+/// The headless runner's side of each frame: the drawing effects follow the frames, the
+/// dumps and screenshots asked for are taken after theirs.
+class HeadlessHooks : public FrameHooks {
+  public:
+    HeadlessHooks(const RunOptions& o, GameDriver& driver, Screenshots* camera, std::ostream& err)
+        : o_(o), driver_(driver), camera_(camera), err_(err),
+          shotFrames_(o.screenshotFrames.begin(), o.screenshotFrames.end()) {}
+    bool beforeFrame(uint64_t) override { return true; }
+    bool afterFrame(uint64_t f) override {
+        if (camera_) camera_->observe();
+        if (driver_.dumpAfter(f)) snapshots.push_back(dumpState(driver_.game()));
+        if (camera_ && shotFrames_.count(f)) {
+            std::filesystem::path file = o_.screenshotFile;
+            if (shotFrames_.size() > 1)
+                file.replace_filename(file.stem().string() + "-" + std::to_string(f) +
+                                      file.extension().string());
+            std::string why;
+            if (!camera_->write(file, &why)) {
+                err_ << "lanerush run: screenshot: " << safeLines(why) << "\n";
+                status = 2;
+            }
+        }
+        return true;
+    }
+    bool shotsAtFrames() const { return !shotFrames_.empty(); }
+
+    json snapshots = json::array();
+    int status = 0;
+
+  private:
+    const RunOptions& o_;
+    GameDriver& driver_;
+    Screenshots* camera_;
+    std::ostream& err_;
+    std::set<uint64_t> shotFrames_;
+};
+
+} // namespace
+
 int runHeadless(const RunOptions& o, std::ostream& err) {
-    InputScript script;
+    DriverOptions d;
     if (!o.inputFile.empty()) {
         std::string text, why;
         if (!readInputScriptFile(o.inputFile, text, &why)) {
             err << "lanerush run: " << safeLines(why) << "\n";
             return 2;
         }
-        auto parsed = parseInputScript(text, o.inputFile, &why);
-        if (!parsed) {
+        d.script = parseInputScript(text, o.inputFile, &why);
+        if (!d.script) {
             err << "lanerush run: " << safeLines(why) << "\n";
             return 2;
         }
-        script = std::move(*parsed);
     }
-    GameOptions go;
-    go.seed = o.seed;
-    go.screenSize = o.screen;
-    go.sceneDirs = o.sceneDirs.empty() ? defaultSceneDirs() : o.sceneDirs;
-    if (o.dataDir.empty()) {
-        go.memoryPrefs = true; // a headless run leaves the player's progress alone
-    } else {
-        go.prefs = prefsOptionsFromEnvironment(o.dataDir);
-    }
-    std::unique_ptr<Game> game;
-    try {
-        game = std::make_unique<Game>(gameRegistry(), go);
-    } catch (const std::exception& e) {
-        forgetKeyText(go.prefs);
-        err << "lanerush run: " << safeLines(e.what()) << "\n";
-        return 2;
-    }
-    forgetKeyText(go.prefs);
-    game->log().echo = o.echoLog;
-    // What the game logged while it started (the store's messages) is echoed too.
-    if (o.echoLog)
-        for (const auto& line : game->log().lines())
-            err << line << "\n"; // kept in a safe form by the log
+    d.scene = o.scene;
+    d.seed = o.seed;
+    d.screen = o.screen;
+    d.sceneDirs = o.sceneDirs;
+    d.memoryPrefs = o.dataDir.empty(); // a headless run leaves the player's progress alone
+    d.dataDir = o.dataDir;
+    d.echoLog = o.echoLog;
+    d.frameLimit = o.frames;
     std::string why;
-    if (!game->loadScene(o.scene, &why)) {
+    auto driver = GameDriver::open(std::move(d), nullptr, &why, err);
+    if (!driver) {
         err << "lanerush run: " << safeLines(why) << "\n";
         return 2;
     }
-    warnIfStepsCapped(*game, o.dt, err);
-    json snapshots = json::array();
-    std::set<uint64_t> shotFrames(o.screenshotFrames.begin(), o.screenshotFrames.end());
+    Game& game = driver->game();
+    warnIfStepsCapped(game, o.dt, err);
     // One camera for the whole run, so that the drawing effects follow it frame by frame.
     std::unique_ptr<Screenshots> camera;
     if (!o.screenshotFile.empty()) {
@@ -293,49 +318,30 @@ int runHeadless(const RunOptions& o, std::ostream& err) {
             err << "lanerush run: " << safeLines(why) << "\n";
             return 2;
         }
-        camera = drawing->screenshots(*game, &why);
+        camera = drawing->screenshots(game, &why);
         if (!camera) {
             err << "lanerush run: " << why << "\n";
             return 2;
         }
     }
-    int status = 0;
-    for (uint64_t f = 1; f <= o.frames; ++f) {
-        bool dumpHere = false;
-        if (auto it = script.frames.find(f); it != script.frames.end())
-            for (auto& a : it->second) {
-                applyFrameActions(*game, a);
-                if (a.value("dump", false)) dumpHere = true;
-            }
-        game->frame(o.dt);
-        if (camera) camera->observe();
-        if (dumpHere) snapshots.push_back(dumpState(*game));
-        if (!o.screenshotFile.empty() && shotFrames.count(f)) {
-            std::filesystem::path file = o.screenshotFile;
-            if (shotFrames.size() > 1)
-                file.replace_filename(file.stem().string() + "-" + std::to_string(f) +
-                                      file.extension().string());
-            if (!camera->write(file, &why)) {
-                err << "lanerush run: screenshot: " << safeLines(why) << "\n";
-                status = 2;
-            }
-        }
-        if (game->platform().quitRequested()) break;
-    }
-    if (camera && shotFrames.empty() && !camera->write(o.screenshotFile, &why)) {
+    HeadlessHooks hooks(o, *driver, camera.get(), err);
+    driver->setHooks(&hooks);
+    if (o.frames) driver->run(o.dt);
+    driver->setHooks(nullptr);
+    int status = hooks.status;
+    if (camera && !hooks.shotsAtFrames() && !camera->write(o.screenshotFile, &why)) {
         err << "lanerush run: screenshot: " << safeLines(why) << "\n";
         status = 2;
     }
     // The last write of the stores: when it fails, what changed since the last save is gone,
     // and the run must not end as if it had been kept.
-    if (!game->prefs().close()) {
-        err << "lanerush run: " << game->prefs().writeError()
-            << "; the last changes to the prefs could not be saved and are lost\n";
+    if (!driver->close(&why)) {
+        err << "lanerush run: " << why << "\n";
         status = 2;
     }
     if (!o.dumpFile.empty()) {
-        json out = dumpState(*game);
-        if (!snapshots.empty()) out["snapshots"] = snapshots;
+        json out = dumpState(game);
+        if (!hooks.snapshots.empty()) out["snapshots"] = hooks.snapshots;
         // Texts are well-formed UTF-8 (the log keeps its lines so, scene texts are checked when
         // read); any that were not would be written with U+FFFD rather than stop the dump.
         const std::string text = out.dump(1, ' ', false, json::error_handler_t::replace);

@@ -107,6 +107,13 @@ bool ScriptPlayer::apply(Game& game, uint64_t frame) const {
     return true;
 }
 
+bool ScriptPlayer::dumpsAfter(uint64_t frame) const {
+    if (auto it = script_.frames.find(frame); it != script_.frames.end())
+        for (auto& a : it->second)
+            if (a.value("dump", false)) return true;
+    return false;
+}
+
 std::optional<InputScript> readInputScript(const std::string& file, std::string* error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {

@@ -62,6 +62,8 @@ class ScriptPlayer {
     explicit ScriptPlayer(InputScript script) : script_(std::move(script)) {}
     /// Applies the actions of `frame`; false after the script's last frame.
     bool apply(Game& game, uint64_t frame) const;
+    /// An action of `frame` asks for a state dump once the frame has run.
+    bool dumpsAfter(uint64_t frame) const;
     uint64_t lastFrame() const { return script_.lastFrame; }
 
   private:

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/frame_loop.h"
+#include "app/game_driver.h"
 #include "app/level_watch.h"
 #include "app/play.h"
 #include "app/recording.h"
@@ -148,16 +149,13 @@ struct PlaySession::Impl : LoopFrontend {
     SDL_Renderer* renderer = nullptr;
     bool vsync = false;
     Log windowLog; ///< the window's own messages, kept out of the game's debug log
-    std::unique_ptr<Game> game;
+    std::unique_ptr<GameDriver> driver; ///< opens the game and runs its frames
     std::unique_ptr<DrawCache> cache;
     std::unique_ptr<InputMapper> input;
     std::unique_ptr<Audio> audio;
     std::unique_ptr<FrameLoop> loop;
     std::unique_ptr<InputRecorder> recorder;
-    std::unique_ptr<ScriptPlayer> replay;
     std::function<void(Game&)> beforeGameFrame;
-    std::string startScene;
-    uint64_t seed = 0;
     WindowPlatform* desktop = nullptr; ///< the game's platform
     ScreenView windowView, outputView;
     bool closed = false, focusLost = false, minimised = false, finished = false;
@@ -182,14 +180,13 @@ struct PlaySession::Impl : LoopFrontend {
     /// Writes the stores, and the recording when there is one. False with a message when
     /// the stores' last changes or the recording cannot be written.
     bool finish(std::string* error) {
-        if (finished || !game) return true;
+        if (finished || !driver) return true;
         finished = true;
-        game->input().setObserver(nullptr);
+        driver->record(nullptr);
         rememberWindow();
-        bool saved = game->prefs().close();
+        std::string what;
+        bool saved = driver->close(&what);
         if (!saved) {
-            std::string what = game->prefs().writeError() +
-                               "; the last changes to the prefs could not be saved and are lost";
             if (error) *error = what;
             std::cerr << "lanerush play: " << what << "\n";
         }
@@ -197,14 +194,14 @@ struct PlaySession::Impl : LoopFrontend {
         std::ofstream out(options.recordFile, std::ios::binary);
         out << recorder->text(loop->gameFrames(), replayCommand());
         if (out) return saved;
-        std::string what = "cannot write the recording " + options.recordFile;
+        what = "cannot write the recording " + options.recordFile;
         if (error) *error = what;
         std::cerr << "lanerush play: " << what << "\n";
         return false;
     }
     std::string replayCommand() const {
-        return "lanerush play: replay with `lanerush run " + startScene + " --seed " +
-               std::to_string(seed) + " --frames " + std::to_string(loop->gameFrames()) +
+        return "lanerush play: replay with `lanerush run " + driver->startScene() + " --seed " +
+               std::to_string(driver->seed()) + " --frames " + std::to_string(loop->gameFrames()) +
                " --input " + fs::path(options.recordFile).filename().string() + "`";
     }
 
@@ -284,42 +281,36 @@ struct PlaySession::Impl : LoopFrontend {
 
     bool startGame(std::string* error) {
         bool scripted = !options.recordFile.empty() || !options.replayFile.empty();
+        DriverOptions d;
         if (!options.replayFile.empty()) {
-            auto script = readInputScript(options.replayFile, error);
-            if (!script) return false;
-            replay = std::make_unique<ScriptPlayer>(std::move(*script));
+            d.script = readInputScript(options.replayFile, error);
+            if (!d.script) return false;
+            d.endWithScript = true;
         }
-        GameOptions go;
+        d.scene = options.scene;
         // A recording or a replay is a headless run's game: its default seed, a fresh store.
-        seed = options.seed ? *options.seed : scripted ? 1 : std::random_device{}();
-        go.seed = seed;
-        go.screenSize = kGameScreen;
-        go.sceneDirs = options.sceneDirs.empty() ? defaultSceneDirs() : options.sceneDirs;
-        go.memoryPrefs = options.memoryPrefs || scripted;
-        if (!go.memoryPrefs) go.prefs = prefsOptionsFromEnvironment(options.dataDir);
+        d.seed = options.seed ? *options.seed : scripted ? 1 : std::random_device{}();
+        d.screen = kGameScreen;
+        d.sceneDirs = options.sceneDirs;
+        d.memoryPrefs = options.memoryPrefs || scripted;
+        d.dataDir = options.dataDir;
 #ifdef __EMSCRIPTEN__
         // The browser's game has no threads: the frame loop writes the stores.
-        go.prefs.writer = PrefsWriter::Pumped;
+        d.writer = PrefsWriter::Pumped;
 #endif
+        d.echoLog = options.echoLog;
+        d.frameLimit = options.frames;
         auto platform = std::make_unique<WindowPlatform>();
         desktop = platform.get();
-        try {
-            game = std::make_unique<Game>(gameRegistry(), go, std::move(platform));
-        } catch (const std::exception& e) {
-            forgetKeyText(go.prefs);
-            if (error) *error = e.what();
-            return false;
-        }
-        forgetKeyText(go.prefs);
-        game->log().echo = options.echoLog;
-        // What the game logged while it started (the store's messages) is echoed too.
-        if (options.echoLog)
-            for (const auto& line : game->log().lines())
-                std::cerr << line << "\n";
-        desktop->attach(game->log(), allowedLinks(go.sceneDirs));
-        startScene = options.scene.empty() ? firstSceneName(go.sceneDirs) : options.scene;
-        return game->loadScene(startScene, error);
+        driver = GameDriver::open(
+            std::move(d), std::move(platform), error, std::cerr,
+            [this](Game& game) { desktop->attach(game.log(), allowedLinks(game.sceneDirs())); });
+        if (!driver) desktop = nullptr;
+        return driver != nullptr;
     }
+    Game& game() { return driver->game(); }
+    /// A replay plays the recorded input only; the player's own goes nowhere.
+    bool replaying() const { return driver && driver->scripted(); }
 
     void setFullscreen(bool on) {
         if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
@@ -344,7 +335,7 @@ struct PlaySession::Impl : LoopFrontend {
     /// A window that loses the player presses the level's pause control, so the game never
     /// goes on by itself and a returning player finds the pause panel.
     void pauseForAbsence() {
-        if (replay || framesToPause > 0 || !level.inPlay(*game)) return;
+        if (replaying() || framesToPause > 0 || !level.inPlay(game())) return;
         input->pressShortcut("escape");
         framesToPause = kFramesToPause;
     }
@@ -362,12 +353,12 @@ struct PlaySession::Impl : LoopFrontend {
             SDL_GameControllerClose(p);
             return true;
         });
-        if (!replay) input->releasePad();
+        if (!replaying()) input->releasePad();
     }
 
     /// Hidden while a level is played and the mouse rests; shown when it moves or a panel is up.
     void followCursor() {
-        bool wanted = !level.inPlay(*game) || framesSinceMouse < kCursorRestFrames;
+        bool wanted = !level.inPlay(game()) || framesSinceMouse < kCursorRestFrames;
         if (wanted == cursorVisible) return;
         cursorVisible = wanted;
         SDL_ShowCursor(wanted ? SDL_ENABLE : SDL_DISABLE);
@@ -377,7 +368,7 @@ struct PlaySession::Impl : LoopFrontend {
         int ww = 0, wh = 0, ow = 0, oh = 0;
         SDL_GetWindowSize(window, &ww, &wh);
         SDL_GetRendererOutputSize(renderer, &ow, &oh);
-        vec2 screen = game->screenSize();
+        vec2 screen = game().screenSize();
         windowView = letterbox(screen, static_cast<float>(ww), static_cast<float>(wh));
         outputView = letterbox(screen, static_cast<float>(ow), static_cast<float>(oh));
         input->setView(windowView, {static_cast<float>(ww), static_cast<float>(wh)});
@@ -398,7 +389,7 @@ struct PlaySession::Impl : LoopFrontend {
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 focusLost = true;
-                if (!replay) input->releaseAll();
+                if (!replaying()) input->releaseAll();
                 pauseForAbsence();
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -422,7 +413,7 @@ struct PlaySession::Impl : LoopFrontend {
         if (e.type == SDL_MOUSEMOTION && e.motion.which != SDL_TOUCH_MOUSEID) framesSinceMouse = 0;
         if (fullscreenKey(e)) return;
         // A replay plays the recorded input only; the player's own goes nowhere.
-        if (!replay) input->handle(e);
+        if (!replaying()) input->handle(e);
     }
 
     // A scene that a rule asked for and that could not be loaded: the game stays where it was;
@@ -433,9 +424,9 @@ struct PlaySession::Impl : LoopFrontend {
     std::string notice;
     void showNotices(double dt) {
         noticeLeft -= dt;
-        if (game->loadFailures() != failuresSeen) {
-            failuresSeen = game->loadFailures();
-            notice = game->loadFailure();
+        if (game().loadFailures() != failuresSeen) {
+            failuresSeen = game().loadFailures();
+            notice = game().loadFailure();
             std::cerr << "lanerush play: " << safeLines(notice) << "\n";
             noticeLeft = 6;
         }
@@ -454,25 +445,24 @@ struct PlaySession::Impl : LoopFrontend {
         return !closed;
     }
     bool paused() const override { return (focusLost || minimised) && framesToPause == 0; }
-    bool inputFor(uint64_t frame) override {
-        if (replay) return replay->apply(*game, frame);
+    bool inputFor(uint64_t) override {
+        if (replaying()) return true; // the driver put the frame's recorded input in
         input->apply();
         for (int taps = input->takeTaps(); taps > 0; --taps)
             audio->cue("click");
-        if (beforeGameFrame) beforeGameFrame(*game);
+        if (beforeGameFrame) beforeGameFrame(game());
         return true;
     }
-    void afterGameFrame(uint64_t frame) override {
-        audio->update(*game);
+    void afterGameFrame(uint64_t) override {
+        audio->update(game());
         ++framesSinceMouse;
-        if (framesToPause > 0) framesToPause = game->time().timeScale == 0 ? 0 : framesToPause - 1;
+        if (framesToPause > 0) framesToPause = game().time().timeScale == 0 ? 0 : framesToPause - 1;
         showNotices(1.0 / 60.0);
-        if (recorder) recorder->startFrame(frame + 1);
     }
     void draw() override {
         cache->setHeldButton(input->heldButton());
-        drawFrame(*game, renderer, *cache, outputView);
-        if (SceneObject b = input->focus().shown()) drawFocusRing(*game, renderer, outputView, b);
+        drawFrame(game(), renderer, *cache, outputView);
+        if (SceneObject b = input->focus().shown()) drawFocusRing(game(), renderer, outputView, b);
         followCursor();
         if (noticeLeft > 0) drawNotice(renderer, *cache, outputView, notice);
         SDL_RenderPresent(renderer);
@@ -487,17 +477,17 @@ std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, std::
     impl->options = options;
     impl->windowLog.echo = options.echoWindowLog;
     if (!impl->openWindow(error) || !impl->startGame(error)) return nullptr;
-    Game& game = *impl->game;
+    Game& game = impl->game();
     impl->cache = std::make_unique<DrawCache>(impl->renderer, assetDirs(game.sceneDirs(), "art"));
     setWindowIcon(impl->window, assetDirs(game.sceneDirs(), "art"));
     impl->input = std::make_unique<InputMapper>(game);
     impl->audio = std::make_unique<Audio>(assetDirs(game.sceneDirs(), "sounds"), options.audio);
     addPadMappings(game.sceneDirs(), impl->windowLog);
-    impl->loop = std::make_unique<FrameLoop>(game, *impl, impl->windowLog,
-                                             SDL_GetPerformanceFrequency(), options.frames);
+    impl->loop = std::make_unique<FrameLoop>(*impl->driver, *impl, impl->windowLog,
+                                             SDL_GetPerformanceFrequency());
     if (!options.recordFile.empty()) {
         impl->recorder = std::make_unique<InputRecorder>();
-        game.input().setObserver(impl->recorder.get());
+        impl->driver->record(impl->recorder.get());
     }
     impl->updateView();
     SDL_RendererInfo info{};
@@ -506,7 +496,7 @@ std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, std::
     impl->windowLog.write(std::string("window: ") + (info.name ? info.name : "?") + " renderer" +
                           (impl->vsync ? " with vsync" : ", no vsync") +
                           (impl->audio->isOpen() ? ", sound on" : ", no sound") + ", seed " +
-                          std::to_string(impl->seed));
+                          std::to_string(impl->driver->seed()));
     return std::unique_ptr<PlaySession>(new PlaySession(std::move(impl)));
 }
 
@@ -525,7 +515,7 @@ std::string_view PlaySession::notice() const {
     return impl_->noticeLeft > 0 ? std::string_view(impl_->notice) : std::string_view();
 }
 bool PlaySession::finish(std::string* error) { return impl_->finish(error); }
-Game& PlaySession::game() { return *impl_->game; }
+Game& PlaySession::game() { return impl_->game(); }
 uint32_t PlaySession::windowId() const { return SDL_GetWindowID(impl_->window); }
 vec2 PlaySession::windowPointOf(vec2 screenPoint) const {
     return impl_->windowView.toOutput(screenPoint);
