@@ -8,7 +8,7 @@
 #include "app/setup.h"
 #include "host/game.h"
 #include "host/prefs.h"
-#include "tests/host/prefs_test_support.h"
+#include "tests/host/store/prefs_test_support.h"
 
 namespace lr {
 namespace {

@@ -13,7 +13,7 @@
 #include <stdexcept>
 
 #include "host/prefs.h"
-#include "tests/host/prefs_test_support.h"
+#include "tests/host/store/prefs_test_support.h"
 
 namespace lr {
 namespace {

@@ -1,29 +1,23 @@
-// The preference stores: entries in memory, one JSON file on disk, written by a background
-// writer thread or, in a pumped store, on the game thread when the frame loop pumps it. Plain
-// entries are kept readable; protected entries are sealed with XChaCha20-Poly1305 and filed under a
-// keyed hash of their name.
-#include "host/prefs.h"
+// The store of a game: entries in memory, one JSON file on disk, written by a background writer
+// thread or, in a pumped store, on the game thread when the frame loop pumps it.
+#include "host/store/store.h"
 
-#include "host/data_lock.h"
-#include "host/durable_file.h"
-#include "host/json_text.h"
+#include "host/store/data_lock.h"
+#include "host/store/durable_file.h"
+#include "host/store/key_file.h"
+#include "host/store/sealing.h"
+#include "host/store/store_file.h"
 
-#include <fcntl.h>
-#include <pwd.h>
-#include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
-#include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <map>
 #include <mutex>
@@ -35,428 +29,22 @@
 #include <variant>
 #include <vector>
 
+#include <sodium.h>
+
 namespace lr {
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-using Bytes = std::vector<unsigned char>;
+using store::PlainValue;
+using store::Sealed;
+using store::SealKeys;
+using store::SecureValue;
 
-constexpr const char* kStoreName = "prefs.json";
-// Larger than any store the game writes by far, small enough to read at every start.
-constexpr size_t kMaxStoreBytes = 1 << 20;
-// A key file holds 65 bytes; anything much larger is not one.
-constexpr size_t kMaxKeyFileBytes = 4096;
-constexpr int kFormat = 1;
-constexpr size_t kKeyBytes = 32;
-constexpr size_t kSlotBytes = 32;
-constexpr unsigned char kSealVersion = 1;
-// Sub-keys for sealing and for slot names are derived from the one secret key.
-constexpr char kKdfContext[crypto_kdf_CONTEXTBYTES + 1] = "lrprefs1";
-constexpr uint64_t kKdfSealId = 1;
-constexpr uint64_t kKdfSlotId = 2;
-constexpr std::string_view kAdContext = "lanerush.prefs";
 // After a failed write the writer waits at least this long before trying again.
 constexpr auto kRetryDelay = std::chrono::seconds(1);
 
-static_assert(crypto_kdf_KEYBYTES == kKeyBytes);
-static_assert(crypto_aead_xchacha20poly1305_ietf_KEYBYTES == kKeyBytes);
-
-enum class SecureType : unsigned char { Int = 'i', Float = 'f', Text = 's' };
-
-using PlainValue = std::variant<int32_t, std::string>;
-using SecureValue = std::variant<int32_t, float, std::string>;
-
-SecureType typeOf(const SecureValue& v) {
-    switch (v.index()) {
-    case 0:
-        return SecureType::Int;
-    case 1:
-        return SecureType::Float;
-    default:
-        return SecureType::Text;
-    }
-}
-
 std::string errnoText(int err) { return errorText(err); }
-
-// ---------------------------------------------------------------------------------------------
-// Text encodings. Decoders are strict: only the canonical form of a byte string is accepted, so
-// that no change to the file's text can leave the decoded bytes as they were.
-
-std::string toHex(const unsigned char* data, size_t size) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string out(size * 2, '0');
-    for (size_t i = 0; i < size; ++i) {
-        out[2 * i] = digits[data[i] >> 4];
-        out[2 * i + 1] = digits[data[i] & 0xf];
-    }
-    return out;
-}
-
-int hexDigit(char c, bool lowerOnly) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (!lowerOnly && c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-bool fromHex(std::string_view text, unsigned char* out, size_t size, bool lowerOnly) {
-    if (text.size() != size * 2) return false;
-    for (size_t i = 0; i < size; ++i) {
-        int hi = hexDigit(text[2 * i], lowerOnly);
-        int lo = hexDigit(text[2 * i + 1], lowerOnly);
-        if (hi < 0 || lo < 0) return false;
-        out[i] = static_cast<unsigned char>(hi << 4 | lo);
-    }
-    return true;
-}
-
-std::string toBase64(const Bytes& data) {
-    std::string out(sodium_base64_encoded_len(data.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(out.data(), out.size(), data.data(), data.size(),
-                      sodium_base64_VARIANT_ORIGINAL);
-    out.pop_back(); // the terminating NUL
-    return out;
-}
-
-std::optional<Bytes> fromBase64(std::string_view text) {
-    Bytes out(text.size() / 4 * 3 + 3);
-    size_t size = 0;
-    const char* end = nullptr;
-    if (sodium_base642bin(out.data(), out.size(), text.data(), text.size(), nullptr, &size, &end,
-                          sodium_base64_VARIANT_ORIGINAL) != 0 ||
-        end != text.data() + text.size())
-        return std::nullopt;
-    out.resize(size);
-    if (toBase64(out) != text) return std::nullopt;
-    return out;
-}
-
-void putU32(Bytes& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<unsigned char>(v >> (8 * i)));
-}
-
-uint32_t getU32(const unsigned char* p) {
-    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Keys and sealing.
-
-struct Keys {
-    std::array<unsigned char, kKeyBytes> seal{};
-    std::array<unsigned char, kKeyBytes> slot{};
-    Keys() = default;
-    Keys(const Keys&) = delete;
-    Keys& operator=(const Keys&) = delete;
-    ~Keys() {
-        sodium_memzero(seal.data(), seal.size());
-        sodium_memzero(slot.data(), slot.size());
-    }
-};
-
-/// The at-rest form of one protected entry: its slot (the keyed hash of its name, in hex) and
-/// its sealed value (base64).
-struct Sealed {
-    std::string slot;
-    std::string blob;
-};
-
-std::array<unsigned char, kSlotBytes> slotBytes(const Keys& keys, std::string_view name) {
-    std::array<unsigned char, kSlotBytes> out{};
-    crypto_generichash(out.data(), out.size(), reinterpret_cast<const unsigned char*>(name.data()),
-                       name.size(), keys.slot.data(), keys.slot.size());
-    return out;
-}
-
-std::string slotOf(const Keys& keys, std::string_view name) {
-    auto bytes = slotBytes(keys, name);
-    return toHex(bytes.data(), bytes.size());
-}
-
-// The additional data binds the format version, the value type and the slot (so the name) of
-// an entry: a sealed value moved to another slot or relabelled with another type fails.
-using AdditionalData = std::array<unsigned char, kAdContext.size() + 2 + kSlotBytes>;
-
-AdditionalData additionalData(unsigned char version, SecureType type, const unsigned char* slot) {
-    AdditionalData ad{};
-    std::memcpy(ad.data(), kAdContext.data(), kAdContext.size());
-    ad[kAdContext.size()] = version;
-    ad[kAdContext.size() + 1] = static_cast<unsigned char>(type);
-    std::memcpy(ad.data() + kAdContext.size() + 2, slot, kSlotBytes);
-    return ad;
-}
-
-// Blob layout: version (1) | type (1) | nonce (24) | ciphertext of
-// [name length (u32 LE) | name | value] followed by the 16-byte tag.
-// Values: int32 and float as 4 bytes little-endian (a float by its bit pattern), text as is.
-Sealed seal(const Keys& keys, std::string_view name, const SecureValue& value) {
-    Bytes plain;
-    plain.reserve(4 + name.size() + 16);
-    putU32(plain, static_cast<uint32_t>(name.size()));
-    plain.insert(plain.end(), name.begin(), name.end());
-    if (auto* i = std::get_if<int32_t>(&value)) {
-        putU32(plain, static_cast<uint32_t>(*i));
-    } else if (auto* f = std::get_if<float>(&value)) {
-        putU32(plain, std::bit_cast<uint32_t>(*f));
-    } else {
-        const auto& s = std::get<std::string>(value);
-        plain.insert(plain.end(), s.begin(), s.end());
-    }
-
-    auto slot = slotBytes(keys, name);
-    SecureType type = typeOf(value);
-    AdditionalData ad = additionalData(kSealVersion, type, slot.data());
-
-    constexpr size_t header = 2 + crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
-    Bytes blob(header + plain.size() + crypto_aead_xchacha20poly1305_ietf_ABYTES);
-    blob[0] = kSealVersion;
-    blob[1] = static_cast<unsigned char>(type);
-    unsigned char* nonce = blob.data() + 2;
-    randombytes_buf(nonce, crypto_aead_xchacha20poly1305_ietf_NPUBBYTES);
-    unsigned long long cipherSize = 0;
-    crypto_aead_xchacha20poly1305_ietf_encrypt(blob.data() + header, &cipherSize, plain.data(),
-                                               plain.size(), ad.data(), ad.size(), nullptr, nonce,
-                                               keys.seal.data());
-    sodium_memzero(plain.data(), plain.size());
-    return Sealed{toHex(slot.data(), slot.size()), toBase64(blob)};
-}
-
-struct Opened {
-    std::string name;
-    SecureValue value;
-};
-
-/// Checks and opens one protected entry; nothing when any part of it fails its check.
-std::optional<Opened> unseal(const Keys& keys, std::string_view slotHex, std::string_view text) {
-    std::array<unsigned char, kSlotBytes> slot{};
-    if (!fromHex(slotHex, slot.data(), slot.size(), true)) return std::nullopt;
-    auto blob = fromBase64(text);
-    constexpr size_t header = 2 + crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
-    if (!blob || blob->size() < header + 4 + crypto_aead_xchacha20poly1305_ietf_ABYTES)
-        return std::nullopt;
-    unsigned char version = (*blob)[0];
-    auto type = static_cast<SecureType>((*blob)[1]);
-    if (version != kSealVersion ||
-        (type != SecureType::Int && type != SecureType::Float && type != SecureType::Text))
-        return std::nullopt;
-
-    AdditionalData ad = additionalData(version, type, slot.data());
-    Bytes plain(blob->size() - header - crypto_aead_xchacha20poly1305_ietf_ABYTES);
-    unsigned long long plainSize = 0;
-    if (crypto_aead_xchacha20poly1305_ietf_decrypt(
-            plain.data(), &plainSize, nullptr, blob->data() + header, blob->size() - header,
-            ad.data(), ad.size(), blob->data() + 2, keys.seal.data()) != 0)
-        return std::nullopt;
-
-    uint32_t nameSize = getU32(plain.data());
-    if (nameSize > plain.size() - 4) return std::nullopt;
-    Opened out;
-    out.name.assign(reinterpret_cast<const char*>(plain.data()) + 4, nameSize);
-    const unsigned char* value = plain.data() + 4 + nameSize;
-    size_t valueSize = plain.size() - 4 - nameSize;
-    // The name inside must be the one the slot was made from.
-    auto expected = slotBytes(keys, out.name);
-    if (sodium_memcmp(expected.data(), slot.data(), slot.size()) != 0) return std::nullopt;
-    switch (type) {
-    case SecureType::Int:
-        if (valueSize != 4) return std::nullopt;
-        out.value = static_cast<int32_t>(getU32(value));
-        break;
-    case SecureType::Float:
-        if (valueSize != 4) return std::nullopt;
-        out.value = std::bit_cast<float>(getU32(value));
-        break;
-    case SecureType::Text:
-        out.value = std::string(reinterpret_cast<const char*>(value), valueSize);
-        break;
-    }
-    sodium_memzero(plain.data(), plain.size());
-    return out;
-}
-
-// ---------------------------------------------------------------------------------------------
-// The secret key.
-
-bool parseKeyHex(std::string_view text, unsigned char* out) {
-    return fromHex(text, out, kKeyBytes, false);
-}
-
-/// Key file content: 64 hex digits (and an optional line end), or the 32 raw bytes.
-bool parseKeyFile(std::string text, unsigned char* out) {
-    std::string_view t = text;
-    while (!t.empty() &&
-           (t.back() == '\n' || t.back() == '\r' || t.back() == ' ' || t.back() == '\t'))
-        t.remove_suffix(1);
-    bool ok = parseKeyHex(t, out);
-    if (!ok && text.size() == kKeyBytes) {
-        std::memcpy(out, text.data(), kKeyBytes);
-        ok = true;
-    }
-    sodium_memzero(text.data(), text.size());
-    return ok;
-}
-
-/// What became of the key file besides the key.
-struct KeyOutcome {
-    /// Why no key file could be made at a first start (a folder the game may not write): the
-    /// store then plays from memory with a key of the moment.
-    std::string unmade;
-    /// A warning to log (a key file other users can read).
-    std::string warning;
-};
-
-KeyOutcome readOrCreateKeyFile(const fs::path& keyFile, unsigned char* out) {
-    KeyOutcome outcome;
-    const std::string name = keyFile.string();
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        SmallFile file = readSmallRegularFile(keyFile, kMaxKeyFileBytes);
-        switch (file.status) {
-        case SmallFile::Status::Read:
-            if (!parseKeyFile(std::move(file.bytes), out))
-                throw std::runtime_error("prefs: the key file " + name +
-                                         " does not hold a key (64 hex digits expected); "
-                                         "it was left untouched");
-            if ((file.mode & (S_IRWXG | S_IRWXO)) != 0) {
-                char mode[16];
-                std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(file.mode));
-                outcome.warning = "prefs: warning: the key file " + name + " (mode " + mode +
-                                  ") can be read by other users, who could then forge the "
-                                  "protected prefs; chmod 600 makes it private";
-            }
-            return outcome;
-        case SmallFile::Status::NotRegular:
-            throw std::runtime_error("prefs: the key file " + name + " is " + file.kind +
-                                     ", not a file; it is neither followed nor read");
-        case SmallFile::Status::TooLarge:
-            throw std::runtime_error("prefs: the key file " + name +
-                                     " is too large to hold a key (64 hex digits expected); it "
-                                     "was left untouched");
-        case SmallFile::Status::Failed:
-            throw std::runtime_error("prefs: cannot read the key file " + name + ": " +
-                                     errnoText(file.error));
-        case SmallFile::Status::Missing:
-            break;
-        }
-
-        // First start: make a key, write it to a private temporary file, then link it into
-        // place so that a concurrent start or a crash never leaves a partial key file. Every
-        // folder made on the way is durable in its parent before the key is counted made.
-        const fs::path folder = keyFile.parent_path();
-        if (std::string why = makeFolders(folder, true); !why.empty()) {
-            outcome.unmade = "the key folder: " + why;
-            return outcome;
-        }
-        std::array<unsigned char, kKeyBytes> key{};
-        randombytes_buf(key.data(), key.size());
-        std::string text = toHex(key.data(), key.size()) + "\n";
-        TempFile tmp = makeTempFile(keyFile);
-        if (tmp.fd < 0) {
-            sodium_memzero(text.data(), text.size());
-            sodium_memzero(key.data(), key.size());
-            outcome.unmade = "cannot create the key file " + name + ": " + errnoText(tmp.error);
-            return outcome;
-        }
-        bool ok = ::fchmod(tmp.fd, 0600) == 0 && writeAll(tmp.fd, text.data(), text.size()) &&
-                  ::fsync(tmp.fd) == 0;
-        int e = ok ? 0 : errno;
-        if (::close(tmp.fd) != 0 && ok) {
-            e = errno;
-            ok = false;
-        }
-        sodium_memzero(text.data(), text.size());
-        if (!ok) {
-            ::unlink(tmp.path.c_str());
-            sodium_memzero(key.data(), key.size());
-            outcome.unmade = "cannot write the key file " + name + ": " + errnoText(e);
-            return outcome;
-        }
-        int linked = ::link(tmp.path.c_str(), keyFile.c_str());
-        int linkErr = errno;
-        if (linked != 0 && linkErr != EEXIST) {
-            // Folders without hard links: rename instead (the race with another start is
-            // then lost by one of them, which is harmless on a fresh install).
-            linked = ::rename(tmp.path.c_str(), keyFile.c_str());
-            linkErr = errno;
-        }
-        ::unlink(tmp.path.c_str());
-        if (linked == 0) {
-            // The key is only made once its folder entry is on disk; without it every
-            // protected entry written from now on could be lost with the key.
-            int synced = fsyncFolder(folder);
-            if (synced != 0) {
-                ::unlink(keyFile.c_str());
-                sodium_memzero(key.data(), key.size());
-                outcome.unmade = "cannot make the key file " + name +
-                                 " durable (fsync of its folder): " + errnoText(synced);
-                return outcome;
-            }
-            std::memcpy(out, key.data(), kKeyBytes);
-            sodium_memzero(key.data(), key.size());
-            return outcome;
-        }
-        sodium_memzero(key.data(), key.size());
-        if (linkErr != EEXIST) {
-            outcome.unmade = "cannot create the key file " + name + ": " + errnoText(linkErr);
-            return outcome;
-        }
-        // Another start made the key first: read theirs.
-    }
-    throw std::runtime_error("prefs: cannot read the key file " + name +
-                             ": it was made and removed again by another start");
-}
-
-KeyOutcome loadKeys(PrefsOptions& options, Keys& keys) {
-    KeyOutcome outcome;
-    std::array<unsigned char, kKeyBytes> master{};
-    if (options.keyHex) {
-        if (!parseKeyHex(*options.keyHex, master.data()))
-            throw std::runtime_error("prefs: the prefs key (LANERUSH_PREFS_KEY) must be exactly "
-                                     "64 hex digits (32 bytes)");
-    } else if (options.throwaway) {
-        // The store goes with its folder: a key that no later start can read is all it needs.
-        randombytes_buf(master.data(), master.size());
-    } else {
-        outcome = readOrCreateKeyFile(options.keyFile.empty() ? defaultKeyFile() : options.keyFile,
-                                      master.data());
-        // No key could be made: one of the moment, for a store that writes nothing.
-        if (!outcome.unmade.empty()) randombytes_buf(master.data(), master.size());
-    }
-    crypto_kdf_derive_from_key(keys.seal.data(), keys.seal.size(), kKdfSealId, kKdfContext,
-                               master.data());
-    crypto_kdf_derive_from_key(keys.slot.data(), keys.slot.size(), kKdfSlotId, kKdfContext,
-                               master.data());
-    sodium_memzero(master.data(), master.size());
-    // The sub-keys are all the store needs from now on.
-    forgetKeyText(options);
-    return outcome;
-}
-
-std::optional<std::string> envValue(const char* name) {
-    const char* v = std::getenv(name);
-    if (v == nullptr || *v == '\0') return std::nullopt;
-    return std::string(v);
-}
-
-/// An XDG folder setting counts only when it is an absolute path.
-std::optional<fs::path> xdgFolder(const char* name) {
-    auto v = envValue(name);
-    if (!v || !fs::path(*v).is_absolute()) return std::nullopt;
-    return fs::path(*v);
-}
-
-fs::path homeFolder() {
-    if (auto home = envValue("HOME")) return *home;
-    std::vector<char> buf(16384);
-    passwd pw{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found &&
-        found->pw_dir && *found->pw_dir)
-        return found->pw_dir;
-    return fs::current_path();
-}
 
 std::string timestampForName() {
     std::time_t now = std::time(nullptr);
@@ -468,33 +56,6 @@ std::string timestampForName() {
 }
 
 } // namespace
-
-// ---------------------------------------------------------------------------------------------
-
-void forgetKeyText(PrefsOptions& options) {
-    if (!options.keyHex) return;
-    sodium_memzero(options.keyHex->data(), options.keyHex->size());
-    options.keyHex.reset();
-}
-
-fs::path defaultDataDir() {
-    if (auto dir = envValue("LANERUSH_DATA_DIR")) return *dir;
-    if (auto xdg = xdgFolder("XDG_DATA_HOME")) return *xdg / "lanerush";
-    return homeFolder() / ".local" / "share" / "lanerush";
-}
-
-fs::path defaultKeyFile() {
-    if (auto xdg = xdgFolder("XDG_CONFIG_HOME")) return *xdg / "lanerush" / "prefs.key";
-    return homeFolder() / ".config" / "lanerush" / "prefs.key";
-}
-
-PrefsOptions prefsOptionsFromEnvironment(const fs::path& dataDir) {
-    PrefsOptions options;
-    options.dataDir = dataDir.empty() ? defaultDataDir() : dataDir;
-    options.keyFile = defaultKeyFile();
-    options.keyHex = envValue("LANERUSH_PREFS_KEY");
-    return options;
-}
 
 struct PrefsStore::Impl {
     struct SecureEntry {
@@ -524,25 +85,29 @@ struct PrefsStore::Impl {
             forgetKeyText(options);
             throw std::runtime_error("prefs: libsodium failed to start");
         }
-        KeyOutcome keyOutcome;
+        store::StoreKey key;
         try {
-            keyOutcome = loadKeys(options, keys);
+            key = store::loadStoreKey(options);
         } catch (...) {
             forgetKeyText(options);
             throw;
         }
+        keys = SealKeys::derive(key.key);
+        key.key.wipe();
+        // The sub-keys are all the store needs from now on.
+        forgetKeyText(options);
         securedKeys.insert(options.securedKeys.begin(), options.securedKeys.end());
         folder = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
-        storeFile = folder / kStoreName;
+        storeFile = folder / store::kStoreFileName;
         double d = options.flushDelay;
         if (std::isnan(d)) d = 0.1;
         d = std::clamp(d, 0.0, 86400.0);
         delaySeconds = d;
         delay = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(d));
 
-        if (!keyOutcome.warning.empty()) emit(keyOutcome.warning);
-        if (!keyOutcome.unmade.empty()) {
-            playFromMemory("prefs: " + keyOutcome.unmade);
+        if (!key.warning.empty()) emit(key.warning);
+        if (!key.unmade.empty()) {
+            playFromMemory("prefs: " + key.unmade);
         } else if (std::string why = makeFolders(folder, !options.throwaway); !why.empty()) {
             waitForFolder("prefs: the data folder: " + why);
         } else if (::access(folder.c_str(), W_OK) != 0) {
@@ -646,7 +211,7 @@ struct PrefsStore::Impl {
     // ---- loading -------------------------------------------------------------------------
 
     void load() {
-        SmallFile file = readSmallRegularFile(storeFile, kMaxStoreBytes);
+        SmallFile file = readSmallRegularFile(storeFile, store::kMaxStoreFileBytes);
         std::string reason;
         switch (file.status) {
         case SmallFile::Status::Missing:
@@ -662,7 +227,7 @@ struct PrefsStore::Impl {
             reason = "it is " + file.kind + ", not a file";
             break;
         case SmallFile::Status::TooLarge:
-            reason = "it is larger than " + std::to_string(kMaxStoreBytes >> 20) + " MB";
+            reason = "it is larger than " + std::to_string(store::kMaxStoreFileBytes >> 20) + " MB";
             break;
         case SmallFile::Status::Read:
             if (parseStore(file.bytes, reason)) return;
@@ -676,83 +241,21 @@ struct PrefsStore::Impl {
     }
 
     bool parseStore(const std::string& text, std::string& reason) {
-        JsonProblem problem;
-        auto parsed = parseJsonText(text, problem);
-        if (!parsed) {
-            reason = "not valid JSON at line " + std::to_string(problem.line) + ", column " +
-                     std::to_string(problem.column) + ": " + problem.what;
-            return false;
-        }
-        nlohmann::json doc = std::move(*parsed);
-        if (!doc.is_object()) {
-            reason = "not a JSON object";
-            return false;
-        }
-        if (auto f = doc.find("format"); f != doc.end() && *f != kFormat) {
-            reason =
-                "unknown format " +
-                f->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).substr(0, 40);
-            return false;
-        }
-        static const nlohmann::json empty = nlohmann::json::object();
-        auto section = [&](const char* name) -> const nlohmann::json* {
-            auto it = doc.find(name);
-            if (it == doc.end()) return &empty;
-            return it->is_object() ? &*it : nullptr;
-        };
-        const nlohmann::json* plainDoc = section("plain");
-        const nlohmann::json* secureDoc = section("secure");
-        if (!plainDoc || !secureDoc) {
-            reason = "\"plain\" and \"secure\" must be objects";
-            return false;
-        }
-
-        for (const auto& [key, value] : plainDoc->items()) {
-            if (value.is_string()) {
-                plain.emplace(key, value.get<std::string>());
-            } else if (value.is_number_integer() && value >= INT32_MIN && value <= INT32_MAX) {
-                plain.emplace(key, value.get<int32_t>());
-            } else {
-                emit("prefs: plain entry " + quotedText(key) +
-                     " is neither a 32-bit integer nor a text; ignored");
-            }
-        }
-
-        size_t failed = 0;
-        size_t dropped = 0;
-        for (const auto& [slot, value] : secureDoc->items()) {
-            if (!value.is_string()) {
-                // A sealed entry is always a text: this one can never open with any key.
-                ++failed;
-                ++dropped;
-                continue;
-            }
-            std::optional<Opened> opened = unseal(keys, slot, value.get_ref<const std::string&>());
-            if (!opened) {
-                // Kept as it is: it may open again with the right key, and it is not ours to
-                // destroy.
-                ++failed;
-                kept.emplace(slot, value.get<std::string>());
-                unreportedFailures.insert(slot);
-                continue;
-            }
+        store::StoreContents contents;
+        if (!store::readStoreText(text, keys, contents, reason)) return false;
+        for (const auto& note : contents.notes)
+            emit(note);
+        plain = std::move(contents.plain);
+        for (auto& [opened, sealed] : contents.secure) {
             SecureEntry entry;
-            entry.value = std::move(opened->value);
-            entry.sealed = std::make_shared<const Sealed>(Sealed{slot, value.get<std::string>()});
+            entry.value = std::move(opened.value);
+            entry.sealed = std::make_shared<const Sealed>(std::move(sealed));
             entry.rev = ++revCounter;
-            secure.insert_or_assign(std::move(opened->name), std::move(entry));
+            secure.insert_or_assign(std::move(opened.name), std::move(entry));
         }
-        if (failed == 1)
-            emit("prefs: a protected entry failed its check (damaged, edited or made with "
-                 "another key); it reads as absent");
-        else if (failed > 1)
-            emit("prefs: " + std::to_string(failed) +
-                 " protected entries failed their check (damaged, edited or made with another "
-                 "key); they read as absent");
-        if (dropped > 0)
-            emit("prefs: " + std::to_string(dropped) + " protected " +
-                 (dropped == 1 ? "entry is" : "entries are") +
-                 " not even a text; dropped at the next write");
+        kept = std::move(contents.kept);
+        for (const auto& [slot, value] : kept)
+            unreportedFailures.insert(slot);
         return true;
     }
 
@@ -789,7 +292,7 @@ struct PrefsStore::Impl {
     void reportFailureOf(std::string_view key) {
         if (unreportedFailures.empty() || checkedNames.contains(key)) return;
         checkedNames.emplace(key);
-        auto it = unreportedFailures.find(slotOf(keys, key));
+        auto it = unreportedFailures.find(store::slotOf(keys, key));
         if (it == unreportedFailures.end()) return;
         unreportedFailures.erase(it);
         emit("prefs: the protected entry \"" + std::string(key) +
@@ -877,7 +380,8 @@ struct PrefsStore::Impl {
         if (kept.empty()) return true;
         auto it = keptByName.find(key);
         if (it == keptByName.end())
-            it = keptByName.emplace(std::string(key), kept.contains(slotOf(keys, key))).first;
+            it =
+                keptByName.emplace(std::string(key), kept.contains(store::slotOf(keys, key))).first;
         return !it->second;
     }
 
@@ -987,30 +491,24 @@ struct PrefsStore::Impl {
         return snap;
     }
 
+    /// The file's text for `snap`, sealing the entries not sealed yet (their indices go to
+    /// `sealedNow`, so the seals can be kept).
     std::string serialise(Snapshot& snap, std::vector<size_t>& sealedNow) const {
-        nlohmann::json doc = nlohmann::json::object();
-        doc["format"] = kFormat;
-        nlohmann::json& plainDoc = doc["plain"] = nlohmann::json::object();
-        for (auto& [key, value] : snap.plain) {
-            if (auto* i = std::get_if<int32_t>(&value))
-                plainDoc[key] = *i;
-            else
-                plainDoc[key] = std::move(std::get<std::string>(value));
-        }
-        nlohmann::json& secureDoc = doc["secure"] = nlohmann::json::object();
-        for (auto& [slot, value] : snap.kept)
-            secureDoc[slot] = std::move(value);
+        store::StoreImage image;
+        image.plain = std::move(snap.plain);
+        image.secure.reserve(snap.kept.size() + snap.secure.size());
+        for (auto& item : snap.kept)
+            image.secure.push_back(std::move(item));
         for (size_t i = 0; i < snap.secure.size(); ++i) {
             auto& item = snap.secure[i];
             if (!item.sealed) {
-                item.sealed = std::make_shared<const Sealed>(seal(keys, item.name, item.value));
+                item.sealed =
+                    std::make_shared<const Sealed>(store::seal(keys, item.name, item.value));
                 sealedNow.push_back(i);
             }
-            secureDoc[item.sealed->slot] = item.sealed->blob;
+            image.secure.emplace_back(item.sealed->slot, item.sealed->blob);
         }
-        // Texts that are not UTF-8 cannot be stored in JSON as they are; such bytes are
-        // replaced rather than failing the write.
-        return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+        return store::storeText(image);
     }
 
     /// Writes `bytes` as the store file: a temporary file of this process, fsync, rename,
@@ -1106,7 +604,7 @@ struct PrefsStore::Impl {
     PrefsOptions options;
     LogFn log;
     const bool pumped = options.writer == PrefsWriter::Pumped;
-    Keys keys;
+    SealKeys keys;
     fs::path folder;
     fs::path storeFile;
     Clock::duration delay{};

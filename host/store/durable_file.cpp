@@ -1,4 +1,4 @@
-#include "host/durable_file.h"
+#include "host/store/durable_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

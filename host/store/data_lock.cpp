@@ -1,4 +1,4 @@
-#include "host/data_lock.h"
+#include "host/store/data_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,0 +1,69 @@
+#include "host/store/encoding.h"
+
+#include <sodium.h>
+
+namespace lr::store {
+
+namespace {
+
+int hexDigit(char c, bool lowerOnly) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (!lowerOnly && c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+std::string toHex(const unsigned char* data, size_t size) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string out(size * 2, '0');
+    for (size_t i = 0; i < size; ++i) {
+        out[2 * i] = digits[data[i] >> 4];
+        out[2 * i + 1] = digits[data[i] & 0xf];
+    }
+    return out;
+}
+
+bool fromHex(std::string_view text, unsigned char* out, size_t size, bool lowerOnly) {
+    if (text.size() != size * 2) return false;
+    for (size_t i = 0; i < size; ++i) {
+        int hi = hexDigit(text[2 * i], lowerOnly);
+        int lo = hexDigit(text[2 * i + 1], lowerOnly);
+        if (hi < 0 || lo < 0) return false;
+        out[i] = static_cast<unsigned char>(hi << 4 | lo);
+    }
+    return true;
+}
+
+std::string toBase64(const Bytes& data) {
+    std::string out(sodium_base64_encoded_len(data.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+    sodium_bin2base64(out.data(), out.size(), data.data(), data.size(),
+                      sodium_base64_VARIANT_ORIGINAL);
+    out.pop_back(); // the terminating NUL
+    return out;
+}
+
+std::optional<Bytes> fromBase64(std::string_view text) {
+    Bytes out(text.size() / 4 * 3 + 3);
+    size_t size = 0;
+    const char* end = nullptr;
+    if (sodium_base642bin(out.data(), out.size(), text.data(), text.size(), nullptr, &size, &end,
+                          sodium_base64_VARIANT_ORIGINAL) != 0 ||
+        end != text.data() + text.size())
+        return std::nullopt;
+    out.resize(size);
+    if (toBase64(out) != text) return std::nullopt;
+    return out;
+}
+
+void putU32(Bytes& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<unsigned char>(v >> (8 * i)));
+}
+
+uint32_t getU32(const unsigned char* p) {
+    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
+} // namespace lr::store
