@@ -2,14 +2,11 @@
 // thread or, in a pumped store, on the game thread when the frame loop pumps it.
 #include "host/store/store.h"
 
-#include "host/store/data_lock.h"
 #include "host/store/durable_file.h"
 #include "host/store/key_file.h"
 #include "host/store/sealing.h"
 #include "host/store/store_file.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include "host/store/store_folder.h"
 
 #include <algorithm>
 #include <atomic>
@@ -18,7 +15,6 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
-#include <ctime>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -43,17 +39,6 @@ using store::SecureValue;
 
 // After a failed write the writer waits at least this long before trying again.
 constexpr auto kRetryDelay = std::chrono::seconds(1);
-
-std::string errnoText(int err) { return errorText(err); }
-
-std::string timestampForName() {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    ::localtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-    return buf;
-}
 
 } // namespace
 
@@ -80,7 +65,9 @@ struct PrefsStore::Impl {
         std::vector<std::pair<std::string, std::string>> kept;
     };
 
-    Impl(PrefsOptions opts, LogFn logFn) : options(std::move(opts)), log(std::move(logFn)) {
+    Impl(PrefsOptions opts, LogFn logFn)
+        : options(std::move(opts)), log(std::move(logFn)),
+          place(options.dataDir.empty() ? defaultDataDir() : options.dataDir, options.throwaway) {
         if (sodium_init() < 0) {
             forgetKeyText(options);
             throw std::runtime_error("prefs: libsodium failed to start");
@@ -97,8 +84,6 @@ struct PrefsStore::Impl {
         // The sub-keys are all the store needs from now on.
         forgetKeyText(options);
         securedKeys.insert(options.securedKeys.begin(), options.securedKeys.end());
-        folder = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
-        storeFile = folder / store::kStoreFileName;
         double d = options.flushDelay;
         if (std::isnan(d)) d = 0.1;
         d = std::clamp(d, 0.0, 86400.0);
@@ -108,19 +93,19 @@ struct PrefsStore::Impl {
         if (!key.warning.empty()) emit(key.warning);
         if (!key.unmade.empty()) {
             playFromMemory("prefs: " + key.unmade);
-        } else if (std::string why = makeFolders(folder, !options.throwaway); !why.empty()) {
-            waitForFolder("prefs: the data folder: " + why);
-        } else if (::access(folder.c_str(), W_OK) != 0) {
-            waitForFolder("prefs: the data folder " + folder.string() + " cannot be written (" +
-                          errnoText(errno) + ")");
-        } else if (takeFolder()) {
-            if (struct stat st{};
-                ::stat(folder.c_str(), &st) == 0 && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-                emit("prefs: warning: the data folder " + folder.string() +
-                     " can be written by other users, who could change or replace the prefs");
-            // A temporary file left by an interrupted write is never the store; the store
-            // file beside it is the last complete one.
-            removeTempFiles(storeFile);
+        } else {
+            store::StoreFolder::Opening opening = place.open();
+            switch (opening.access) {
+            case store::StoreFolder::Access::Writable:
+                if (!opening.warning.empty()) emit(opening.warning);
+                break;
+            case store::StoreFolder::Access::Waiting:
+                waitForFolder(opening.problem);
+                break;
+            case store::StoreFolder::Access::Refused:
+                playFromMemory(opening.problem);
+                break;
+            }
         }
         load();
         if (!pumped) writer = std::thread([this] { writerLoop(); });
@@ -164,30 +149,8 @@ struct PrefsStore::Impl {
     /// write that works is logged, and takes the folder's lock first).
     void waitForFolder(const std::string& why) {
         quietUntilWritten = true;
-        needLock = !options.throwaway;
         emit(why + "; the game plays from memory, and its changes are saved only if the folder "
                    "can be written later (retried every second)");
-    }
-
-    /// One game per data folder: true when this store may write it. A throwaway folder is
-    /// this game's alone and needs no lock.
-    bool takeFolder() {
-        if (options.throwaway) return true;
-        lock = std::make_unique<DataLock>(folder);
-        if (lock->state() == DataLock::State::Held) return true;
-        playFromMemory(lockProblem());
-        return false;
-    }
-
-    /// Why `lock` is not held, as a log line.
-    std::string lockProblem() const {
-        if (lock->state() == DataLock::State::Busy)
-            return "prefs: another game" +
-                   (lock->holder() > 0 ? " (process " + std::to_string(lock->holder()) + ")"
-                                       : std::string()) +
-                   " is using the data folder " + folder.string();
-        return "prefs: cannot lock the data folder with " + lock->file().string() + " (" +
-               errnoText(lock->error()) + ")";
     }
 
     /// Writer messages wait for the game thread, so the log is only ever called from there.
@@ -211,7 +174,7 @@ struct PrefsStore::Impl {
     // ---- loading -------------------------------------------------------------------------
 
     void load() {
-        SmallFile file = readSmallRegularFile(storeFile, store::kMaxStoreFileBytes);
+        SmallFile file = place.read();
         std::string reason;
         switch (file.status) {
         case SmallFile::Status::Missing:
@@ -219,7 +182,7 @@ struct PrefsStore::Impl {
         case SmallFile::Status::Failed:
             if (!writesDisabled) {
                 writesDisabled = true;
-                emit("prefs: cannot read " + storeFile.string() + " (" + errnoText(file.error) +
+                emit("prefs: cannot read " + place.file().string() + " (" + errorText(file.error) +
                      "); the prefs stay in memory only and the file is left untouched");
             }
             return;
@@ -262,30 +225,14 @@ struct PrefsStore::Impl {
     void moveAside(const std::string& reason) {
         if (writesDisabled) {
             // Not this store's folder to change: the file stays where it is.
-            emit("prefs: " + storeFile.string() + " could not be read (" + reason +
+            emit("prefs: " + place.file().string() + " could not be read (" + reason +
                  "); the prefs start empty");
             return;
         }
-        std::string stamp = timestampForName();
-        fs::path aside;
-        for (int n = 1;; ++n) {
-            aside = storeFile;
-            aside += ".broken-" + stamp + (n == 1 ? "" : "-" + std::to_string(n));
-            std::error_code ec;
-            if (!fs::exists(fs::symlink_status(aside, ec)) || n > 1000) break;
-        }
-        if (::rename(storeFile.c_str(), aside.c_str()) == 0) {
-            if (int err = options.throwaway ? 0 : fsyncFolder(folder); err != 0)
-                emit("prefs: cannot make the move of " + storeFile.string() +
-                     " durable (fsync of the folder: " + errnoText(err) + ")");
-            emit("prefs: " + storeFile.string() + " could not be read (" + reason +
-                 "); it was kept as " + aside.string() + " and the prefs start empty");
-        } else {
-            writesDisabled = true;
-            emit("prefs: " + storeFile.string() + " could not be read (" + reason +
-                 ") nor moved aside (" + errnoText(errno) +
-                 "); the prefs start empty and stay in memory only");
-        }
+        store::StoreFolder::MovedAside moved = place.moveAside(reason);
+        if (!moved.moved) writesDisabled = true;
+        for (const auto& line : moved.lines)
+            emit(line);
     }
 
     /// Tells, once, which key a failed protected entry belonged to, when the game asks for it.
@@ -511,21 +458,6 @@ struct PrefsStore::Impl {
         return store::storeText(image);
     }
 
-    /// Writes `bytes` as the store file: a temporary file of this process, fsync, rename,
-    /// fsync of the folder (a throwaway store skips the fsyncs: nothing of it outlives the
-    /// process). Returns an error text, empty on success.
-    std::string writeFile(const std::string& bytes) {
-        const bool durable = !options.throwaway;
-        if (std::string why = makeFolders(folder, durable); !why.empty()) return why;
-        if (needLock) {
-            // The folder was not writable at the start: it becomes this game's only now.
-            lock = std::make_unique<DataLock>(folder);
-            if (lock->state() != DataLock::State::Held) return lockProblem().substr(7);
-            needLock = false;
-        }
-        return replaceFile(storeFile, bytes, durable);
-    }
-
     /// Writes the pending changes, if any, and returns when they are durable (true) or failed
     /// (false). Called from the writer thread, from flush(), pump() and close() (`last`: no
     /// retry will follow); `io` keeps writes in order. A memory-only store writes nothing and
@@ -547,7 +479,7 @@ struct PrefsStore::Impl {
         std::vector<size_t> sealedNow;
         std::string error;
         try {
-            error = writeFile(serialise(snap, sealedNow));
+            error = place.write(serialise(snap, sealedNow));
         } catch (const std::exception& e) {
             error = std::string("cannot serialise the prefs: ") + e.what();
         }
@@ -566,7 +498,7 @@ struct PrefsStore::Impl {
             quietUntilWritten = false;
             if (!lastWriteError.empty()) {
                 lastWriteError.clear();
-                queueLog("prefs: " + storeFile.string() + " is written again");
+                queueLog("prefs: " + place.file().string() + " is written again");
             }
             return true;
         }
@@ -605,8 +537,7 @@ struct PrefsStore::Impl {
     LogFn log;
     const bool pumped = options.writer == PrefsWriter::Pumped;
     SealKeys keys;
-    fs::path folder;
-    fs::path storeFile;
+    store::StoreFolder place; // the data folder and the store file in it
     Clock::duration delay{};
     double delaySeconds = 0;
 
@@ -636,7 +567,6 @@ struct PrefsStore::Impl {
     bool stop = false;
     bool writesDisabled = false;
     bool quietUntilWritten = false; // under `m`: no write has worked since the folder failed
-    bool needLock = false;          // writer only: the lock is still to be taken
     bool closed = false;
     uint64_t closedSeq = 0;
     // Pumped store only, in the seconds that pump() is given.
@@ -646,8 +576,7 @@ struct PrefsStore::Impl {
     std::vector<std::string> queuedLogs;
     std::atomic<bool> hasQueuedLogs{false};
 
-    std::unique_ptr<DataLock> lock; // the data folder is this game's while it is held
-    std::mutex io;                  // held for a whole write
+    std::mutex io; // held for a whole write
     std::thread writer;
 };
 
@@ -731,6 +660,6 @@ nlohmann::json PrefsStore::snapshot() const {
     return out;
 }
 
-const fs::path& PrefsStore::file() const { return impl_->storeFile; }
+const fs::path& PrefsStore::file() const { return impl_->place.file(); }
 
 } // namespace lr
