@@ -57,8 +57,8 @@ Game::Game(const Registry& registry, GameOptions options, std::unique_ptr<Platfo
         throw;
     }
     physics_ = std::make_unique<Physics>(*this);
-    physics_->reset(gravity_);
-    time_.fixedStep = fixedStepSetting_;
+    physics_->reset(kDefaultGravity);
+    time_.fixedStep = kDefaultFixedStep;
 }
 
 Game::~Game() {

@@ -289,8 +289,6 @@ class Game {
     std::optional<std::string> pendingLoad_;
     std::string loadFailure_;
     uint64_t loadFailures_ = 0;
-    float fixedStepSetting_ = 0.02f;
-    vec2 gravity_{0, -9.81f};
 };
 
 template <class S> S& Behaviour::shared() const { return game_->shared<S>(); }

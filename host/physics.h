@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "host/math.h"
+#include "host/scene_defaults.h"
 
 namespace lr {
 
@@ -41,7 +42,7 @@ class Physics {
     Physics& operator=(const Physics&) = delete;
 
     /// Drops every body and starts an empty world (scene load).
-    void reset(vec2 gravity = {0, -9.81f});
+    void reset(vec2 gravity = kDefaultGravity);
     /// Makes room, at a scene load, for `bodies` more bodies with `boxes` boxes between them
     /// (at most `boxesPerBody` each): their records, and Box2D's own blocks for bodies, boxes
     /// and their contacts, so that bodies of the first copies spawned allocate nothing.
