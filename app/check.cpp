@@ -9,6 +9,7 @@
 #include "app/screen.h"
 #include "app/setup.h"
 #include "host/game.h"
+#include "host/json_places.h"
 #include "host/json_text.h"
 #include "host/log.h"
 #include "host/registry.h"
@@ -28,20 +29,29 @@ class SceneLint {
               std::vector<std::string>& warnings)
         : game_(game), pictures_(pictures), file_(std::move(file)), warnings_(warnings) {}
 
-    void scene(const json& doc) {
+    /// Looks at the scene `doc` read from `text`; each warning is placed in the text.
+    void scene(const json& doc, std::string_view text) {
         if (doc.contains("objects") && doc["objects"].is_array())
-            for (auto& o : doc["objects"])
-                object(o, "");
+            for (size_t i = 0; i < doc["objects"].size(); ++i)
+                object(doc["objects"][i], "", JsonPointer() / "objects" / i);
         if (doc.contains("templates") && doc["templates"].is_object())
             for (auto& [name, o] : doc["templates"].items())
-                object(o, "@" + name, true);
+                object(o, "@" + name, JsonPointer() / "templates" / name, true);
+        std::vector<std::string> pointers;
+        for (auto& f : found_)
+            pointers.push_back(f.first);
+        const auto places = placesOf(text, pointers);
+        for (auto& [pointer, what] : found_)
+            warnings_.push_back(placedProblem(file_, places.at(pointer), false, what));
+        found_.clear();
     }
 
   private:
-    void warn(const std::string& path, const std::string& what) {
-        warnings_.push_back(file_ + ": object \"" + path + "\": " + what);
+    void warn(const std::string& path, const std::string& what, const JsonPointer& at) {
+        found_.emplace_back(at.text(), "object \"" + path + "\": " + what);
     }
-    void object(const json& o, const std::string& parent, bool isTemplateRoot = false) {
+    void object(const json& o, const std::string& parent, const JsonPointer& at,
+                bool isTemplateRoot = false) {
         if (!o.is_object()) return;
         std::string path = parent;
         if (!isTemplateRoot) {
@@ -51,31 +61,34 @@ class SceneLint {
         for (const char* component : {"sprite", "image"})
             if (o.contains(component) && o[component].is_object())
                 picture(path, std::string(component) + ".picture",
-                        o[component].value("picture", json()));
+                        o[component].value("picture", json()), at / component / "picture");
         if (o.contains("behaviours") && o["behaviours"].is_array())
-            for (auto& b : o["behaviours"])
-                behaviour(path, b);
+            for (size_t i = 0; i < o["behaviours"].size(); ++i)
+                behaviour(path, o["behaviours"][i], at / "behaviours" / i);
         if (o.contains("children") && o["children"].is_array())
-            for (auto& c : o["children"])
-                object(c, path);
+            for (size_t i = 0; i < o["children"].size(); ++i)
+                object(o["children"][i], path, at / "children" / i);
     }
-    void picture(const std::string& path, const std::string& field, const json& v) {
+    void picture(const std::string& path, const std::string& field, const json& v,
+                 const JsonPointer& at) {
         if (!v.is_string() || v.get<std::string>().empty()) return;
         if (!pictures_.count(v.get<std::string>()))
-            warn(path, field + ": no picture \"" + v.get<std::string>() +
-                           "\" in art/ (it is drawn as a plain rectangle)");
+            warn(path,
+                 field + ": no picture \"" + v.get<std::string>() +
+                     "\" in art/ (it is drawn as a plain rectangle)",
+                 at);
     }
-    void behaviour(const std::string& path, const json& b) {
+    void behaviour(const std::string& path, const json& b, const JsonPointer& at) {
         if (!b.is_object() || !b.contains("type") || !b["type"].is_string()) return;
         const BehaviourType* t = game_.registry().find(b["type"].get<std::string>());
         if (!t) return;
         for (auto& f : t->pictureFields)
-            if (b.contains(f)) picture(path, t->name + "." + f, b[f]);
+            if (b.contains(f)) picture(path, t->name + "." + f, b[f], at / f);
         for (auto& f : t->sceneFields) {
             if (!b.contains(f) || !b[f].is_string() || b[f].get<std::string>().empty()) continue;
             const std::string name = b[f].get<std::string>();
             if (!game_.findScene(name))
-                warn(path, t->name + "." + f + ": no scene named \"" + name + "\"");
+                warn(path, t->name + "." + f + ": no scene named \"" + name + "\"", at / f);
         }
         size_t empty = 0;
         std::string first;
@@ -88,13 +101,15 @@ class SceneLint {
                  t->name + "." + first + ": empty" +
                      (empty > 1 ? " (and " + std::to_string(empty - 1) + " more fields it needs)"
                                 : "") +
-                     "; the behaviour stops at the first object it needs and is missing");
+                     "; the behaviour stops at the first object it needs and is missing",
+                 at / first);
     }
 
     Game& game_;
     const std::set<std::string>& pictures_;
     std::string file_;
     std::vector<std::string>& warnings_;
+    std::vector<std::pair<std::string, std::string>> found_; // pointer, warning
 };
 
 std::set<std::string> pictureNames(const std::vector<std::filesystem::path>& sceneDirs) {
@@ -158,7 +173,7 @@ int checkScenes(const std::vector<std::string>& scenes,
             problems.push_back(e);
         for (auto& w : loader.warnings())
             warnings.push_back(w);
-        if (parsed) SceneLint(game, pictures, f.string(), warnings).scene(parsed->doc);
+        if (parsed) SceneLint(game, pictures, f.string(), warnings).scene(parsed->doc, ss.str());
         // The contrast is looked at on the loader's reading, or, in a scene the loader refused
         // for other problems, on the same nesting-limited reading of the text; a text that is
         // not sound JSON has its problem reported already.
@@ -170,7 +185,7 @@ int checkScenes(const std::vector<std::string>& scenes,
             if (reread) scene = &*reread;
         }
         if (scene)
-            for (auto& c : contrastProblems(*scene, f.string(), colours))
+            for (auto& c : contrastProblems(*scene, ss.str(), f.string(), colours))
                 problems.push_back(c);
     }
     // Each problem quotes the file's own text: printed as one safe line whatever it holds.

@@ -14,10 +14,12 @@
 #include "app/autopilot.h"
 #include "app/behaviour_reference.h"
 #include "app/check.h"
+#include "app/component_reference.h"
 #include "app/frontends.h"
 #include "app/headless.h"
 #include "app/play.h"
 #include "app/play_check.h"
+#include "app/scene_schema.h"
 #include "app/setup.h"
 #include "host/behaviour.h"
 #include "host/log.h"
@@ -243,9 +245,13 @@ int runCommandLine(int argc, char** argv) {
 
     auto* behavioursCmd = app.add_subcommand(
         "behaviours", "List every registered behaviour with its fields and operations");
-    bool markdown = false;
+    bool markdown = false, componentsDoc = false, jsonSchema = false;
     behavioursCmd->add_flag("--markdown", markdown,
                             "Write the behaviour reference (docs/behaviours.md) as Markdown");
+    behavioursCmd->add_flag("--components", componentsDoc,
+                            "Write the component reference (docs/components.md) as Markdown");
+    behavioursCmd->add_flag("--json-schema", jsonSchema,
+                            "Write the JSON Schema of scene files (docs/scene.schema.json)");
 
     PlayOptions play;
     auto* playCmd = app.add_subcommand("play", "Play the game in a window");
@@ -345,6 +351,10 @@ int runCommandLine(int argc, char** argv) {
     if (*behavioursCmd) {
         if (markdown)
             writeBehaviourReference(gameRegistry(), std::cout);
+        else if (componentsDoc)
+            writeComponentReference(std::cout);
+        else if (jsonSchema)
+            writeSceneSchema(gameRegistry(), std::cout);
         else
             writeBehaviourList(gameRegistry(), std::cout);
         return 0;

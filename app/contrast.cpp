@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "host/json_places.h"
+
 namespace lr {
 
 namespace fs = std::filesystem;
@@ -59,14 +61,21 @@ struct Pending {
     const json* object;
     std::string parentPath;
     const json* parentImage;
+    JsonPointer at; ///< where the object stands in the file
+};
+
+/// A label found too faint, before its place in the file is known.
+struct Faint {
+    std::string pointer;
+    std::string what;
 };
 
 /// Looks at `root` and everything under it, depth first in file order. The walk keeps its own
 /// list of what is left rather than recursing, so a scene nested however deep cannot exhaust
 /// the stack.
-void walk(const json& root, const std::string& file, const PictureColours& pictures,
-          std::vector<std::string>& out) {
-    std::vector<Pending> left{{&root, "", nullptr}};
+void walk(const json& root, const JsonPointer& at, const PictureColours& pictures,
+          std::vector<Faint>& out) {
+    std::vector<Pending> left{{&root, "", nullptr, at}};
     while (!left.empty()) {
         Pending p = std::move(left.back());
         left.pop_back();
@@ -82,16 +91,17 @@ void walk(const json& root, const std::string& file, const PictureColours& pictu
                 Colour text = over(colourOf(o["label"]), back);
                 float r = contrastRatio(text, back);
                 if (r < kMinTextContrast)
-                    out.push_back(file + ": object \"" + path + "\": label.colour: contrast " +
-                                  ratioText(r) + " with its image, below " +
-                                  ratioText(kMinTextContrast));
+                    out.push_back({(p.at / "label" / "colour").text(),
+                                   "object \"" + path + "\": label.colour: contrast " +
+                                       ratioText(r) + " with its image, below " +
+                                       ratioText(kMinTextContrast)});
             }
         }
         if (o.contains("children") && o["children"].is_array()) {
             const json& children = o["children"];
             // Last child first onto the list, so the first is looked at next.
             for (size_t i = children.size(); i-- > 0;)
-                left.push_back({&children[i], path, image});
+                left.push_back({&children[i], path, image, p.at / "children" / i});
         }
     }
 }
@@ -105,19 +115,25 @@ Colour PictureColours::mean(const std::string& picture) const {
     return it == means_.end() ? Colour(1, 1, 1, 1) : it->second;
 }
 
-std::vector<std::string> contrastProblems(const json& scene, const std::string& file,
-                                          const PictureColours& pictures) {
-    std::vector<std::string> out;
-    if (!scene.is_object()) return out;
+std::vector<std::string> contrastProblems(const json& scene, std::string_view text,
+                                          const std::string& file, const PictureColours& pictures) {
+    std::vector<Faint> faint;
+    if (!scene.is_object()) return {};
     if (scene.contains("objects") && scene["objects"].is_array())
-        for (const json& o : scene["objects"])
-            walk(o, file, pictures, out);
+        for (size_t i = 0; i < scene["objects"].size(); ++i)
+            walk(scene["objects"][i], JsonPointer() / "objects" / i, pictures, faint);
     if (scene.contains("templates") && scene["templates"].is_object())
         for (auto& [name, t] : scene["templates"].items()) {
             json named = t;
             if (named.is_object() && !named.contains("name")) named["name"] = "@" + name;
-            walk(named, file, pictures, out);
+            walk(named, JsonPointer() / "templates" / name, pictures, faint);
         }
+    std::vector<std::string> pointers, out;
+    for (auto& f : faint)
+        pointers.push_back(f.pointer);
+    const auto places = placesOf(text, pointers);
+    for (auto& f : faint)
+        out.push_back(placedProblem(file, places.at(f.pointer), true, f.what));
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -44,9 +45,10 @@ class PictureColours {
 
 /// One line per label of a scene (objects and templates) whose colour against its own image,
 /// the image on its object or else on its parent, is below kMinTextContrast:
-/// `FILE: object "PATH": label.colour: contrast 2.6:1 with its image, below 4.5:1`.
+/// `FILE:LINE:COLUMN: error: object "PATH": label.colour: contrast 2.6:1 with its image, below
+/// 4.5:1`, placed at the label's colour in `text`, the file the scene was read from.
 /// An image that is not opaque is taken over black, as the game's backgrounds are dark.
-std::vector<std::string> contrastProblems(const nlohmann::json& scene, const std::string& file,
-                                          const PictureColours& pictures);
+std::vector<std::string> contrastProblems(const nlohmann::json& scene, std::string_view text,
+                                          const std::string& file, const PictureColours& pictures);
 
 } // namespace lr

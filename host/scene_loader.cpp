@@ -6,7 +6,9 @@
 
 #include "host/behaviour.h"
 #include "host/game.h"
+#include "host/json_places.h"
 #include "host/json_text.h"
+#include "host/scene_vocabulary.h"
 
 namespace lr {
 
@@ -43,13 +45,6 @@ std::optional<std::string> absolutePath(std::string_view ref, const std::string&
     return out;
 }
 
-bool isNumberArray(const json& j, size_t minN, size_t maxN) {
-    if (!j.is_array() || j.size() < minN || j.size() > maxN) return false;
-    for (auto& v : j)
-        if (!v.is_number()) return false;
-    return true;
-}
-
 vec3 readVec3(const json& j, vec3 fallback) {
     if (j.is_number()) {
         float v = j.get<float>();
@@ -67,74 +62,6 @@ Colour readColour(const json& j) {
         c[static_cast<int>(i)] = j[i].get<float>();
     return c;
 }
-quat readRotation(const json& j) {
-    if (j.is_number()) return rotationZ(j.get<float>());
-    vec3 e = readVec3(j, vec3(0));
-    return quat(glm::radians(e));
-}
-
-// The range of values each number of a scene may take (docs/scenes.md lists them). Numbers the
-// game keeps as floats must at least fit one; converting a larger one would be undefined.
-struct Range {
-    double lo, hi;
-    bool whole = false;
-    bool aboveLo = false; // lo itself is outside
-};
-// The largest magnitude that still rounds to a finite float (FLT_MAX and the doubles that round
-// to it, as the float's own text 3.4028235e38 does); a larger one would become infinite.
-constexpr double kFloatMax = 0x1.fffffefffffffp+127;
-constexpr Range kFloat{-kFloatMax, kFloatMax};
-constexpr Range kWorld{-1e6, 1e6}; // positions and offsets, world or canvas units
-constexpr Range kSize{0, 1e6};     // sizes of sprites, labels and images
-// A box of no width or height is no area at all: the physics cannot make a shape of it.
-constexpr Range kBoxSize{0, 1e6, false, true};
-constexpr Range kUnit{0, 1};         // colour components and volumes
-constexpr Range kScale{-1e4, 1e4};   // a negative scale mirrors
-constexpr Range kDegrees{-1e6, 1e6}; // rotations
-constexpr Range kOrder{-10000, 10000, true};
-constexpr Range kFontSize{1, 1000};
-constexpr Range kCameraSize{0.01, 1e6};
-constexpr Range kGravity{-1000, 1000};
-constexpr Range kGravityScale{-1000, 1000};
-constexpr Range kDamping{0, 1000};
-constexpr Range kMass{0.001, 1e6};
-constexpr Range kFixedStep{0.001, 1};
-constexpr Range kAxisValue{-1, 1}; // an input axis reads from -1 to 1
-
-bool inRange(const json& v, Range r) {
-    if (!v.is_number()) return false;
-    double d = v.get<double>();
-    return (r.aboveLo ? d > r.lo : d >= r.lo) && d <= r.hi && (!r.whole || std::floor(d) == d);
-}
-/// A number, or every number of a list, lies in `r`.
-bool allIn(const json& j, Range r) {
-    if (!j.is_array()) return inRange(j, r);
-    for (auto& v : j)
-        if (!inRange(v, r)) return false;
-    return true;
-}
-/// "from 0 to 1"; "a number from 0.01 to 1000000" with `what`.
-std::string rangeText(Range r) {
-    auto num = [](double d) {
-        std::ostringstream ss;
-        if (std::floor(d) == d && std::fabs(d) < 1e15)
-            ss << static_cast<long long>(d);
-        else
-            ss << d;
-        return ss.str();
-    };
-    return (r.aboveLo ? "above " + num(r.lo) + " up to " : "from " + num(r.lo) + " to ") +
-           num(r.hi);
-}
-std::string numberText(Range r) {
-    return std::string(r.whole ? "a whole number " : "a number ") + rangeText(r);
-}
-
-const std::set<std::string> kObjectKeys = {
-    "name",   "tag",   "active",     "ui",       "position", "rotation", "scale",
-    "sprite", "label", "image",      "button",   "camera",   "sound",    "body",
-    "box",    "boxes", "behaviours", "children", "comment",  "follow"};
-
 } // namespace
 
 struct SceneLoader::Ctx {
@@ -149,10 +76,25 @@ struct SceneLoader::Ctx {
     std::map<std::string, std::vector<std::string>> behavioursAt;
 };
 
-void SceneLoader::error(const std::string& path, const std::string& what) {
-    errors_.push_back(file_ + ": " +
-                      (path.empty() ? std::string("scene") : "object " + quotedText(path)) + ": " +
-                      what);
+void SceneLoader::error(const std::string& path, const std::string& what, const JsonPointer& at) {
+    problems_.push_back(
+        {at.text(),
+         (path.empty() ? std::string("scene") : "object " + quotedText(path)) + ": " + what, true});
+}
+
+void SceneLoader::warn(const std::string& path, const std::string& what, const JsonPointer& at) {
+    problems_.push_back({at.text(), "object " + quotedText(path) + ": " + what, false});
+}
+
+void SceneLoader::placeProblems(std::string_view text) {
+    std::vector<std::string> pointers;
+    for (auto& p : problems_)
+        pointers.push_back(p.pointer);
+    const auto places = placesOf(text, pointers);
+    for (auto& p : problems_)
+        (p.error ? errors_ : warnings_)
+            .push_back(placedProblem(file_, places.at(p.pointer), p.error, p.what));
+    problems_.clear();
 }
 
 std::string SceneLoader::errorText() const {
@@ -252,8 +194,10 @@ void SceneLoader::checkTemplateCycles(Ctx& ctx) {
         std::string text;
         for (size_t i = way.size(); i-- > 0;)
             text += way[i] + (i ? " -> " : "");
-        error("@" + start, field + " lists templates that lead back to this one (" + text +
-                               "): every copy would make more copies");
+        error("@" + start,
+              field + " lists templates that lead back to this one (" + text +
+                  "): every copy would make more copies",
+              JsonPointer() / "templates" / start);
     }
 }
 
@@ -271,6 +215,7 @@ std::optional<ParsedScene> SceneLoader::parse(std::string_view text, std::string
     JsonProblem problem;
     auto parsedDoc = parseJsonText(text, problem);
     if (!parsedDoc) {
+        // Already placed, and read so by designers' tools before the other problems were.
         errors_.push_back(file_ + ":" + std::to_string(problem.line) + ":" +
                           std::to_string(problem.column) + ": malformed JSON: " + problem.what);
         return std::nullopt;
@@ -278,64 +223,75 @@ std::optional<ParsedScene> SceneLoader::parse(std::string_view text, std::string
     out.doc = std::move(*parsedDoc);
     const json& doc = out.doc;
     if (!doc.is_object()) {
-        error("", "the file must hold a JSON object");
+        error("", "the file must hold a JSON object", {});
+        placeProblems(text);
         return std::nullopt;
     }
+    const SceneVocabulary& words = sceneVocabulary();
     for (auto& [k, v] : doc.items()) {
         (void)v;
-        if (k != "name" && k != "objects" && k != "templates" && k != "settings" && k != "comment")
-            error("", "unknown key " + quotedText(k));
+        if (!words.sceneKey(k)) error("", "unknown key " + quotedText(k), JsonPointer() / k);
     }
     if (!doc.contains("name") || !doc["name"].is_string() || doc["name"].get<std::string>().empty())
-        error("", "\"name\" must be a non-empty text");
+        error("", "\"name\" must be a non-empty text", JsonPointer() / "name");
     else
         out.name = doc["name"].get<std::string>();
     if (doc.contains("settings")) {
         const json& s = doc["settings"];
-        if (!s.is_object())
-            error("", "\"settings\" must be an object");
-        else
+        if (!s.is_object()) {
+            error("", "\"settings\" must be an object", JsonPointer() / "settings");
+        } else {
+            SceneSettings settings;
             for (auto& [k, v] : s.items()) {
-                if (k == "gravity" && isNumberArray(v, 2, 2) && !allIn(v, kGravity))
-                    error("", "settings: gravity must hold numbers " + rangeText(kGravity));
-                else if (k == "gravity" && isNumberArray(v, 2, 2))
-                    out.gravity = readVec2(v);
-                else if (k == "fixedStep" && v.is_number() && !inRange(v, kFixedStep))
+                const KeyInfo* key = words.settings.find(k);
+                if (!key || !key->fitsShape(v))
+                    error("", "settings: bad or unknown setting " + quotedText(k),
+                          JsonPointer() / "settings" / k);
+                else if (!key->fitsRange(v) && key->shape == ValueShape::Numbers)
+                    error("", "settings: " + k + " must hold numbers " + rangeText(key->range),
+                          JsonPointer() / "settings" / k);
+                else if (!key->fitsRange(v))
                     error("",
-                          "settings: fixedStep must be " + numberText(kFixedStep) + " (seconds)");
-                else if (k == "fixedStep" && v.is_number())
-                    out.fixedStep = v.get<float>();
+                          "settings: " + k + " must be " + numberText(key->range) + " (" +
+                              key->unit + ")",
+                          JsonPointer() / "settings" / k);
                 else
-                    error("", "settings: bad or unknown setting " + quotedText(k));
+                    key->read(&settings, v);
             }
+            out.gravity = settings.gravity;
+            out.fixedStep = settings.fixedStep;
+        }
     }
     Ctx ctx;
     auto checkList = [&](const json& list, bool templates) {
         std::set<std::string> names;
-        auto one = [&](const json& o, std::string name) {
+        auto one = [&](const json& o, std::string name, const JsonPointer& at) {
             std::string path = (templates ? "@" : "") + name;
-            if (names.count(path)) error(path, "a second top-level object with this name");
+            if (names.count(path)) error(path, "a second top-level object with this name", at);
             names.insert(path);
             collectPaths(o, path, ctx);
         };
         if (templates) {
             for (auto& [k, o] : list.items())
-                if (o.is_object()) one(o, k);
+                if (o.is_object()) one(o, k, JsonPointer() / "templates" / k);
         } else {
-            for (auto& o : list)
+            for (size_t i = 0; i < list.size(); ++i) {
+                const json& o = list[i];
                 if (o.is_object() && o.contains("name") && o["name"].is_string())
-                    one(o, o["name"].get<std::string>());
+                    one(o, o["name"].get<std::string>(), JsonPointer() / "objects" / i);
+            }
         }
     };
     if (doc.contains("objects")) {
         if (!doc["objects"].is_array())
-            error("", "\"objects\" must be a list");
+            error("", "\"objects\" must be a list", JsonPointer() / "objects");
         else
             checkList(doc["objects"], false);
     }
     if (doc.contains("templates")) {
         if (!doc["templates"].is_object())
-            error("", "\"templates\" must be an object of name: object");
+            error("", "\"templates\" must be an object of name: object",
+                  JsonPointer() / "templates");
         else
             checkList(doc["templates"], true);
     }
@@ -345,75 +301,62 @@ std::optional<ParsedScene> SceneLoader::parse(std::string_view text, std::string
             std::string name = o.is_object() && o.contains("name") && o["name"].is_string()
                                    ? o["name"].get<std::string>()
                                    : "#" + std::to_string(i);
-            checkObject(o, name, ctx);
+            checkObject(o, name, JsonPointer() / "objects" / i, ctx);
         }
     if (doc.contains("templates") && doc["templates"].is_object())
         for (auto& [k, o] : doc["templates"].items())
-            checkObject(o, "@" + k, ctx);
+            checkObject(o, "@" + k, JsonPointer() / "templates" / k, ctx);
     checkTemplateCycles(ctx);
+    placeProblems(text);
     if (!errors_.empty()) return std::nullopt;
     return out;
 }
 
-void SceneLoader::checkObject(const json& o, const std::string& path, Ctx& ctx) {
+void SceneLoader::checkObject(const json& o, const std::string& path, const JsonPointer& at,
+                              Ctx& ctx) {
     if (!o.is_object()) {
-        error(path, "an object must be a JSON object");
+        error(path, "an object must be a JSON object", at);
         return;
     }
     bool isTemplateRoot = !path.empty() && path[0] == '@' && path.find('/') == std::string::npos;
-    if (!o.contains("name") && !isTemplateRoot) error(path, "missing \"name\"");
+    if (!o.contains("name") && !isTemplateRoot) error(path, "missing \"name\"", at);
+    const SceneVocabulary& words = sceneVocabulary();
     for (auto& [k, v] : o.items()) {
         (void)v;
-        if (!kObjectKeys.count(k)) error(path, "unknown key " + quotedText(k));
+        if (!words.objectKey(k)) error(path, "unknown key " + quotedText(k), at / k);
     }
-    auto want = [&](const char* key, bool ok, const char* what) {
-        if (o.contains(key) && !ok) error(path, std::string("\"") + key + "\" must be " + what);
-    };
-    want("name",
-         o.contains("name") && o["name"].is_string() && !o["name"].get<std::string>().empty() &&
-             o["name"].get<std::string>().find('/') == std::string::npos,
-         "a non-empty text without \"/\"");
-    want("tag", o.contains("tag") && o["tag"].is_string(), "a text");
-    want("active", o.contains("active") && o["active"].is_boolean(), "true or false");
-    want("ui", o.contains("ui") && o["ui"].is_boolean(), "true or false");
-    want("position", o.contains("position") && isNumberArray(o["position"], 2, 3),
-         "[x, y] or [x, y, z]");
-    want("rotation",
-         o.contains("rotation") &&
-             (o["rotation"].is_number() || isNumberArray(o["rotation"], 3, 3)),
-         "degrees about z, or [x, y, z] degrees");
-    want("scale",
-         o.contains("scale") && (o["scale"].is_number() || isNumberArray(o["scale"], 2, 3)),
-         "a number, [x, y] or [x, y, z]");
-    auto within = [&](const char* key, Range r) {
-        if (o.contains(key) && (o[key].is_number() || isNumberArray(o[key], 2, 3)) &&
-            !allIn(o[key], r))
-            error(path, std::string("\"") + key + "\" must hold numbers " + rangeText(r));
-    };
-    within("position", kWorld);
-    within("rotation", kDegrees);
-    within("scale", kScale);
+    // The object's own keys: first their shapes, then the ranges of their numbers.
+    for (const KeyInfo& k : words.objectKeys)
+        if (!k.shapeText.empty() && o.contains(k.key) && !k.fitsShape(o[k.key]))
+            error(path, "\"" + k.key + "\" must be " + k.shapeText, at / k.key);
+    for (const KeyInfo& k : words.objectKeys) {
+        if (k.shape != ValueShape::Numbers || !o.contains(k.key)) continue;
+        const json& v = o[k.key];
+        if ((v.is_number() || isNumberList(v, 2, 3)) && !allInRange(v, k.range))
+            error(path, "\"" + k.key + "\" must hold numbers " + rangeText(k.range), at / k.key);
+    }
     // A zero scale across or along the screen flattens the object, its boxes and its children
     // to nothing (and leaves no inverse to turn a world point into the object's own); the
     // depth scale is not used by the drawing or the physics, so the scenes may leave it 0.
-    if (o.contains("scale") && (o["scale"].is_number() || isNumberArray(o["scale"], 2, 3)) &&
-        allIn(o["scale"], kScale)) {
-        const json& sc = o["scale"];
-        if (sc.is_number() ? sc.get<double>() == 0
-                           : sc[0].get<double>() == 0 || sc[1].get<double>() == 0)
-            error(path, "\"scale\" must not be 0 across or along (x and y)");
+    for (const KeyInfo& k : words.objectKeys) {
+        if (!k.nonZeroAcross || !o.contains(k.key)) continue;
+        const json& v = o[k.key];
+        if (!(v.is_number() || isNumberList(v, 2, 3)) || !allInRange(v, k.range)) continue;
+        if (v.is_number() ? v.get<double>() == 0
+                          : v[0].get<double>() == 0 || v[1].get<double>() == 0)
+            error(path, "\"" + k.key + "\" must not be 0 across or along (x and y)", at / k.key);
     }
-    checkComponents(o, path, ctx);
+    checkComponents(o, path, at, ctx);
     if (o.contains("behaviours")) {
         if (!o["behaviours"].is_array())
-            error(path, "\"behaviours\" must be a list");
+            error(path, "\"behaviours\" must be a list", at / "behaviours");
         else
             for (size_t i = 0; i < o["behaviours"].size(); ++i)
-                checkBehaviour(o["behaviours"][i], path, i, ctx);
+                checkBehaviour(o["behaviours"][i], path, i, at / "behaviours" / i, ctx);
     }
     if (o.contains("children")) {
         if (!o["children"].is_array()) {
-            error(path, "\"children\" must be a list");
+            error(path, "\"children\" must be a list", at / "children");
         } else {
             std::set<std::string> seen;
             for (size_t i = 0; i < o["children"].size(); ++i) {
@@ -421,189 +364,167 @@ void SceneLoader::checkObject(const json& o, const std::string& path, Ctx& ctx) 
                 std::string cname = c.is_object() && c.contains("name") && c["name"].is_string()
                                         ? c["name"].get<std::string>()
                                         : "#" + std::to_string(i);
-                checkObject(c, path + "/" + cname, ctx);
+                checkObject(c, path + "/" + cname, at / "children" / i, ctx);
             }
         }
     }
 }
 
-void SceneLoader::checkComponents(const json& o, const std::string& path, Ctx& ctx) {
-    auto checkKeys = [&](const char* comp, const json& c, std::initializer_list<const char*> keys) {
-        if (!c.is_object()) {
-            error(path, std::string("\"") + comp + "\" must be an object");
-            return false;
+namespace {
+/// "\"dynamic\", \"kinematic\" or \"static\"".
+std::string choiceText(const std::vector<std::string>& choices) {
+    std::string s;
+    for (size_t i = 0; i < choices.size(); ++i)
+        s += (i == 0 ? "" : i + 1 == choices.size() ? " or " : ", ") + quotedText(choices[i]);
+    return s;
+}
+} // namespace
+
+bool SceneLoader::checkComponent(const ComponentType& type, const json& c, const std::string& path,
+                                 const JsonPointer& at) {
+    if (!c.is_object()) {
+        error(path, "\"" + type.key + "\" must be an object", at);
+        return false;
+    }
+    for (auto& [k, v] : c.items()) {
+        (void)v;
+        if (!type.find(k)) error(path, type.key + ": unknown key " + quotedText(k), at / k);
+    }
+    for (const KeyInfo& k : type.keys) {
+        const std::string name = type.key + "." + k.key;
+        if (!c.contains(k.key)) {
+            if (k.required) error(path, name + " must be a text", at);
+            continue;
         }
-        for (auto& [k, v] : c.items()) {
-            (void)v;
-            bool known = false;
-            for (auto* kk : keys)
-                known = known || k == kk;
-            if (!known) error(path, std::string(comp) + ": unknown key " + quotedText(k));
+        const json& v = c[k.key];
+        const JsonPointer there = at / k.key;
+        switch (k.shape) {
+        case ValueShape::Flag:
+            if (!k.fitsShape(v)) error(path, name + " must be true or false", there);
+            break;
+        case ValueShape::Text:
+        case ValueShape::Path:
+            if (!k.fitsShape(v)) error(path, name + " must be a text", there);
+            break;
+        case ValueShape::Number:
+            if (!k.fitsShape(v))
+                error(path, name + " must be a number", there);
+            else if (!k.fitsRange(v))
+                error(path, name + " must be " + numberText(k.range), there);
+            break;
+        case ValueShape::Numbers:
+            if (!k.fitsShape(v))
+                error(path,
+                      name + " must be a list of " + std::to_string(k.minCount) +
+                          (k.minCount == k.maxCount ? "" : " to " + std::to_string(k.maxCount)) +
+                          " numbers",
+                      there);
+            else if (!k.fitsRange(v))
+                error(path, name + " must hold numbers " + rangeText(k.range), there);
+            break;
+        case ValueShape::Choice:
+            if (!k.fitsShape(v)) error(path, name + " must be " + choiceText(k.choices), there);
+            break;
+        case ValueShape::Bindings:
+            if (!k.fitsShape(v)) error(path, name + " must be a list", there);
+            break;
+        default:
+            break;
         }
-        return true;
-    };
-    auto num = [&](const char* comp, const json& c, const char* key, Range r) {
-        if (c.contains(key) && !c[key].is_number())
-            error(path, std::string(comp) + "." + key + " must be a number");
-        else if (c.contains(key) && !inRange(c[key], r))
-            error(path, std::string(comp) + "." + key + " must be " + numberText(r));
-    };
-    auto arr = [&](const char* comp, const json& c, const char* key, size_t a, size_t b, Range r) {
-        if (c.contains(key) && !isNumberArray(c[key], a, b))
-            error(path, std::string(comp) + "." + key + " must be a list of " + std::to_string(a) +
-                            (a == b ? "" : " to " + std::to_string(b)) + " numbers");
-        else if (c.contains(key) && !allIn(c[key], r))
-            error(path, std::string(comp) + "." + key + " must hold numbers " + rangeText(r));
-    };
-    auto str = [&](const char* comp, const json& c, const char* key) {
-        if (c.contains(key) && !c[key].is_string())
-            error(path, std::string(comp) + "." + key + " must be a text");
-    };
-    auto boolean = [&](const char* comp, const json& c, const char* key) {
-        if (c.contains(key) && !c[key].is_boolean())
-            error(path, std::string(comp) + "." + key + " must be true or false");
-    };
-    if (o.contains("sprite") &&
-        checkKeys("sprite", o["sprite"],
-                  {"colour", "picture", "size", "order", "visible", "textureOffset"})) {
-        const json& c = o["sprite"];
-        arr("sprite", c, "colour", 3, 4, kUnit);
-        str("sprite", c, "picture");
-        arr("sprite", c, "size", 2, 2, kSize);
-        num("sprite", c, "order", kOrder);
-        boolean("sprite", c, "visible");
-        arr("sprite", c, "textureOffset", 2, 2, kWorld);
     }
-    if (o.contains("label") &&
-        checkKeys("label", o["label"], {"text", "colour", "fontSize", "size"})) {
-        const json& c = o["label"];
-        str("label", c, "text");
-        arr("label", c, "colour", 3, 4, kUnit);
-        num("label", c, "fontSize", kFontSize);
-        arr("label", c, "size", 2, 2, kSize);
+    return true;
+}
+
+void SceneLoader::checkComponents(const json& o, const std::string& path, const JsonPointer& at,
+                                  Ctx& ctx) {
+    const SceneVocabulary& words = sceneVocabulary();
+    for (const KeyInfo& key : words.objectKeys) {
+        if (!o.contains(key.key)) continue;
+        const ComponentType* type = words.component(key.component);
+        if (key.shape == ValueShape::Component) {
+            if (checkComponent(*type, o[key.key], path, at / key.key))
+                checkReferences(*type, o[key.key], path, at / key.key, ctx);
+        } else if (key.shape == ValueShape::ComponentList) {
+            if (!o[key.key].is_array())
+                error(path, "\"" + key.key + "\" must be a list", at / key.key);
+            else
+                for (size_t i = 0; i < o[key.key].size(); ++i)
+                    if (checkComponent(*type, o[key.key][i], path, at / key.key / i))
+                        checkReferences(*type, o[key.key][i], path, at / key.key / i, ctx);
+        }
     }
-    if (o.contains("image") && checkKeys("image", o["image"], {"colour", "picture", "size"})) {
-        const json& c = o["image"];
-        arr("image", c, "colour", 3, 4, kUnit);
-        str("image", c, "picture");
-        arr("image", c, "size", 2, 2, kSize);
-    }
-    if (o.contains("camera") && checkKeys("camera", o["camera"], {"size", "background"})) {
-        num("camera", o["camera"], "size", kCameraSize);
-        arr("camera", o["camera"], "background", 3, 4, kUnit);
-    }
-    if (o.contains("sound") &&
-        checkKeys("sound", o["sound"], {"clip", "loop", "volume", "followsPlay"})) {
-        str("sound", o["sound"], "clip");
-        boolean("sound", o["sound"], "loop");
-        boolean("sound", o["sound"], "followsPlay");
-        num("sound", o["sound"], "volume", kUnit);
-    }
-    if (o.contains("body") &&
-        checkKeys("body", o["body"],
-                  {"type", "gravityScale", "linearDamping", "mass", "fixedRotation"})) {
-        const json& c = o["body"];
-        if (c.contains("type") &&
-            !(c["type"].is_string() &&
-              (c["type"] == "dynamic" || c["type"] == "kinematic" || c["type"] == "static")))
-            error(path, "body.type must be \"dynamic\", \"kinematic\" or \"static\"");
-        num("body", c, "gravityScale", kGravityScale);
-        num("body", c, "linearDamping", kDamping);
-        num("body", c, "mass", kMass);
-        boolean("body", c, "fixedRotation");
-    }
-    auto checkBox = [&](const json& c) {
-        if (!checkKeys("box", c, {"size", "offset", "trigger", "enabled"})) return;
-        arr("box", c, "size", 2, 2, kBoxSize);
-        arr("box", c, "offset", 2, 2, kWorld);
-        boolean("box", c, "trigger");
-        boolean("box", c, "enabled");
-    };
-    if (o.contains("box")) checkBox(o["box"]);
-    if (o.contains("boxes")) {
-        if (!o["boxes"].is_array())
-            error(path, "\"boxes\" must be a list");
-        else
-            for (auto& b : o["boxes"])
-                checkBox(b);
-    }
-    if (o.contains("follow") && checkKeys("follow", o["follow"], {"target", "factor", "offset"})) {
-        const json& c = o["follow"];
-        arr("follow", c, "factor", 2, 2, kScale);
-        arr("follow", c, "offset", 2, 2, kWorld);
-        if (!c.contains("target") || !c["target"].is_string()) {
-            error(path, "follow.target must be a text");
-        } else {
-            auto abs = absolutePath(c["target"].get<std::string>(), path);
+}
+
+void SceneLoader::checkReferences(const ComponentType& type, const json& c, const std::string& path,
+                                  const JsonPointer& at, Ctx& ctx) {
+    for (const KeyInfo& k : type.keys) {
+        if (!c.contains(k.key)) continue;
+        const json& v = c[k.key];
+        if (k.shape == ValueShape::Path && v.is_string()) {
+            auto abs = absolutePath(v.get<std::string>(), path);
             if (!abs || !ctx.paths.count(*abs))
-                error(path, "follow: no object " + quotedText(c["target"].get<std::string>()));
+                error(path, type.key + ": no object " + quotedText(v.get<std::string>()),
+                      at / k.key);
         }
-    }
-    if (o.contains("button") &&
-        checkKeys("button", o["button"], {"onPress", "interactable", "key", "axis", "axisValue"})) {
-        const json& c = o["button"];
-        boolean("button", c, "interactable");
-        str("button", c, "key");
-        if (c.contains("axis") && c["axis"] != "Horizontal" && c["axis"] != "Vertical")
-            error(path, "button.axis must be \"Horizontal\" or \"Vertical\"");
-        num("button", c, "axisValue", kAxisValue);
-        if (c.contains("onPress")) {
-            if (!c["onPress"].is_array()) {
-                error(path, "button.onPress must be a list");
-            } else {
-                for (auto& p : c["onPress"]) {
-                    if (!p.is_object() || !p.contains("target") || !p["target"].is_string() ||
-                        !p.contains("behaviour") || !p["behaviour"].is_string() ||
-                        !p.contains("op") || !p["op"].is_string()) {
-                        error(path, "button.onPress entries need \"target\", \"behaviour\" and "
-                                    "\"op\" texts");
-                        continue;
-                    }
-                    std::string target = p["target"], type = p["behaviour"], op = p["op"];
-                    auto abs = absolutePath(target, path);
-                    if (!abs || !ctx.paths.count(*abs)) {
-                        error(path, "button.onPress: no object " + quotedText(target));
-                        continue;
-                    }
-                    const BehaviourType* t = game_.registry().find(type);
-                    if (!t) {
-                        error(path, "button.onPress: unknown behaviour " + quotedText(type));
-                        continue;
-                    }
-                    auto& on = ctx.behavioursAt[*abs];
-                    if (std::find(on.begin(), on.end(), type) == on.end())
-                        error(path, "button.onPress: object " + quotedText(target) + " has no " +
-                                        type + " behaviour");
-                    if (!t->operation(op))
-                        error(path,
-                              "button.onPress: " + type + " has no operation " + quotedText(op));
-                }
+        if (k.shape != ValueShape::Bindings || !v.is_array()) continue;
+        for (size_t i = 0; i < v.size(); ++i) {
+            const json& p = v[i];
+            const JsonPointer there = at / k.key / i;
+            if (!p.is_object() || !p.contains("target") || !p["target"].is_string() ||
+                !p.contains("behaviour") || !p["behaviour"].is_string() || !p.contains("op") ||
+                !p["op"].is_string()) {
+                error(path,
+                      type.key + "." + k.key +
+                          " entries need \"target\", \"behaviour\" and \"op\" texts",
+                      there);
+                continue;
             }
+            std::string target = p["target"], behaviour = p["behaviour"], op = p["op"];
+            const std::string where = type.key + "." + k.key + ": ";
+            auto abs = absolutePath(target, path);
+            if (!abs || !ctx.paths.count(*abs)) {
+                error(path, where + "no object " + quotedText(target), there);
+                continue;
+            }
+            const BehaviourType* t = game_.registry().find(behaviour);
+            if (!t) {
+                error(path, where + "unknown behaviour " + quotedText(behaviour), there);
+                continue;
+            }
+            auto& on = ctx.behavioursAt[*abs];
+            if (std::find(on.begin(), on.end(), behaviour) == on.end())
+                error(path,
+                      where + "object " + quotedText(target) + " has no " + behaviour +
+                          " behaviour",
+                      there);
+            if (!t->operation(op))
+                error(path, where + behaviour + " has no operation " + quotedText(op), there);
         }
     }
 }
 
-void SceneLoader::checkBehaviour(const json& b, const std::string& path, size_t index, Ctx& ctx) {
+void SceneLoader::checkBehaviour(const json& b, const std::string& path, size_t index,
+                                 const JsonPointer& at, Ctx& ctx) {
     std::string where = "behaviour #" + std::to_string(index);
     if (!b.is_object() || !b.contains("type") || !b["type"].is_string()) {
-        error(path, where + ": needs a \"type\" text");
+        error(path, where + ": needs a \"type\" text", at);
         return;
     }
     std::string type = b["type"];
     const BehaviourType* t = game_.registry().find(type);
     if (!t) {
-        error(path, "unknown behaviour " + quotedText(type));
+        error(path, "unknown behaviour " + quotedText(type), at / "type");
         return;
     }
     for (auto& [k, v] : b.items()) {
         if (k == "type" || k == "comment") continue;
         if (k == "enabled") {
-            if (!v.is_boolean()) error(path, type + ".enabled must be true or false");
+            if (!v.is_boolean()) error(path, type + ".enabled must be true or false", at / k);
             continue;
         }
         const FieldInfo* f = t->field(k);
         if (!f) {
-            error(path, type + ": unknown field " + quotedText(k));
+            error(path, type + ": unknown field " + quotedText(k), at / k);
             continue;
         }
         bool ok = true;
@@ -619,7 +540,7 @@ void SceneLoader::checkBehaviour(const json& b, const std::string& path, size_t 
             want = "a whole number";
             break;
         case FieldKind::Float:
-            ok = inRange(v, kFloat);
+            ok = inRange(v, kFloatRange);
             want = "a number that fits a float";
             break;
         case FieldKind::String:
@@ -627,34 +548,35 @@ void SceneLoader::checkBehaviour(const json& b, const std::string& path, size_t 
             want = "a text";
             break;
         case FieldKind::Vec2:
-            ok = isNumberArray(v, 2, 2) && allIn(v, kFloat);
+            ok = isNumberList(v, 2, 2) && allInRange(v, kFloatRange);
             want = "[x, y]";
             break;
         case FieldKind::Vec3:
-            ok = isNumberArray(v, 2, 3) && allIn(v, kFloat);
+            ok = isNumberList(v, 2, 3) && allInRange(v, kFloatRange);
             want = "[x, y] or [x, y, z]";
             break;
         case FieldKind::Colour:
-            ok = isNumberArray(v, 3, 4) && allIn(v, kUnit);
+            ok = isNumberList(v, 3, 4) && allInRange(v, kUnitRange);
             want = "[r, g, b] or [r, g, b, a] with components from 0 to 1";
             break;
         case FieldKind::FloatList:
             ok = v.is_array();
             for (auto& e : v)
-                ok = ok && inRange(e, kFloat);
+                ok = ok && inRange(e, kFloatRange);
             want = "a list of numbers that fit a float";
             break;
         case FieldKind::ColourList:
             ok = v.is_array();
             for (auto& e : v)
-                ok = ok && isNumberArray(e, 3, 4) && allIn(e, kUnit);
+                ok = ok && isNumberList(e, 3, 4) && allInRange(e, kUnitRange);
             want = "a list of [r, g, b, a] colours with components from 0 to 1";
             break;
         case FieldKind::Object:
             ok = v.is_null() || v.is_string();
             want = "an object path (or null)";
             if (ok && v.is_string() && !refExists(v.get<std::string>(), path, ctx)) {
-                error(path, type + "." + k + ": no object " + quotedText(v.get<std::string>()));
+                error(path, type + "." + k + ": no object " + quotedText(v.get<std::string>()),
+                      at / k);
                 continue;
             }
             // A field naming another template by "@" may spawn copies of it.
@@ -672,7 +594,8 @@ void SceneLoader::checkBehaviour(const json& b, const std::string& path, size_t 
                     }
                     if (!refExists(e.get<std::string>(), path, ctx))
                         error(path,
-                              type + "." + k + ": no object " + quotedText(e.get<std::string>()));
+                              type + "." + k + ": no object " + quotedText(e.get<std::string>()),
+                              at / k);
                     else
                         noteTemplateUse(path, e.get<std::string>(), type + "." + k, false, ctx);
                 }
@@ -680,7 +603,8 @@ void SceneLoader::checkBehaviour(const json& b, const std::string& path, size_t 
         }
         if (!ok)
             error(path,
-                  type + "." + k + " must be " + want + " (" + fieldKindName(f->kind) + " field)");
+                  type + "." + k + " must be " + want + " (" + fieldKindName(f->kind) + " field)",
+                  at / k);
     }
     // List fields whose rule draws an index up to a fixed bound need that many entries.
     // The rule copes with a shorter list (it skips and logs), so the game loads such a scene;
@@ -688,9 +612,10 @@ void SceneLoader::checkBehaviour(const json& b, const std::string& path, size_t 
     for (const ListMinimum& m : t->listMinimums) {
         size_t n = b.contains(m.field) && b[m.field].is_array() ? b[m.field].size() : 0;
         if (n < m.count)
-            warnings_.push_back(file_ + ": object " + quotedText(path) + ": " + type + "." +
-                                m.field + ": holds " + std::to_string(n) +
-                                " templates; its draws need " + std::to_string(m.count));
+            warn(path,
+                 type + "." + m.field + ": holds " + std::to_string(n) +
+                     " templates; its draws need " + std::to_string(m.count),
+                 at / m.field);
     }
 }
 
@@ -705,100 +630,18 @@ struct Pending {
 
 void applyComponents(SceneObject so, const json& o) {
     ObjectData& d = *so.data();
-    if (o.contains("tag")) d.tag = o["tag"].get<std::string>();
-    if (o.contains("active")) d.activeSelf = o["active"].get<bool>();
-    if (o.contains("ui")) d.ui = o["ui"].get<bool>();
-    if (o.contains("position")) d.localPosition = readVec3(o["position"], vec3(0));
-    if (o.contains("rotation")) d.localRotation = readRotation(o["rotation"]);
-    if (o.contains("scale")) d.localScale = readVec3(o["scale"], vec3(1));
-    if (o.contains("sprite")) {
-        const json& c = o["sprite"];
-        Sprite s;
-        if (c.contains("colour")) s.colour = readColour(c["colour"]);
-        if (c.contains("picture")) s.picture = c["picture"];
-        if (c.contains("size")) s.size = readVec2(c["size"]);
-        if (c.contains("order")) s.order = c["order"].get<int>();
-        if (c.contains("visible")) s.visible = c["visible"];
-        if (c.contains("textureOffset")) s.textureOffset = readVec2(c["textureOffset"]);
-        d.sprite = s;
-    }
-    if (o.contains("label")) {
-        const json& c = o["label"];
-        Label l;
-        if (c.contains("text")) l.text = c["text"];
-        if (c.contains("colour")) l.colour = readColour(c["colour"]);
-        if (c.contains("fontSize")) l.fontSize = c["fontSize"];
-        if (c.contains("size")) l.size = readVec2(c["size"]);
-        d.label = l;
-    }
-    if (o.contains("image")) {
-        const json& c = o["image"];
-        Image im;
-        if (c.contains("colour")) im.colour = readColour(c["colour"]);
-        if (c.contains("picture")) im.picture = c["picture"];
-        if (c.contains("size")) im.size = readVec2(c["size"]);
-        d.image = im;
-    }
-    if (o.contains("camera")) {
-        Camera cam;
-        if (o["camera"].contains("size")) cam.size = o["camera"]["size"];
-        if (o["camera"].contains("background"))
-            cam.background = readColour(o["camera"]["background"]);
-        d.camera = cam;
-    }
-    if (o.contains("sound")) {
-        Sound s;
-        const json& c = o["sound"];
-        if (c.contains("clip")) s.clip = c["clip"];
-        if (c.contains("loop")) s.loop = c["loop"];
-        if (c.contains("followsPlay")) s.followsPlay = c["followsPlay"];
-        if (c.contains("volume")) s.volume = c["volume"];
-        d.sound = s;
-    }
-    if (o.contains("body")) {
-        const json& c = o["body"];
-        BodyDesc b;
-        if (c.contains("type"))
-            b.type = c["type"] == "static"      ? BodyType::Static
-                     : c["type"] == "kinematic" ? BodyType::Kinematic
-                                                : BodyType::Dynamic;
-        if (c.contains("gravityScale")) b.gravityScale = c["gravityScale"];
-        if (c.contains("linearDamping")) b.linearDamping = c["linearDamping"];
-        if (c.contains("mass")) b.mass = c["mass"];
-        if (c.contains("fixedRotation")) b.fixedRotation = c["fixedRotation"];
-        d.body = b;
-    }
-    auto readBox = [](const json& c) {
-        BoxDesc b;
-        if (c.contains("size")) b.size = readVec2(c["size"]);
-        if (c.contains("offset")) b.offset = readVec2(c["offset"]);
-        if (c.contains("trigger")) b.trigger = c["trigger"];
-        if (c.contains("enabled")) b.enabled = c["enabled"];
-        return b;
-    };
-    if (o.contains("box")) d.boxes.push_back(readBox(o["box"]));
-    if (o.contains("boxes"))
-        for (auto& b : o["boxes"])
-            d.boxes.push_back(readBox(b));
-    if (o.contains("follow")) {
-        Follow f;
-        const json& c = o["follow"];
-        f.targetPath = c["target"];
-        if (c.contains("factor")) f.factor = {c["factor"][0], c["factor"][1]};
-        if (c.contains("offset")) f.offset = {c["offset"][0], c["offset"][1]};
-        d.follow = f;
-    }
-    if (o.contains("button")) {
-        Button bt;
-        const json& c = o["button"];
-        if (c.contains("interactable")) bt.interactable = c["interactable"];
-        if (c.contains("key")) bt.key = c["key"];
-        if (c.contains("axis")) bt.axis = c["axis"];
-        if (c.contains("axisValue")) bt.axisValue = c["axisValue"];
-        if (c.contains("onPress"))
-            for (auto& p : c["onPress"])
-                bt.bindings.push_back({p["target"], p["behaviour"], p["op"]});
-        d.button = bt;
+    const SceneVocabulary& words = sceneVocabulary();
+    for (const KeyInfo& key : words.objectKeys) {
+        if (!o.contains(key.key)) continue;
+        if (key.read) {
+            key.read(&d, o[key.key]);
+        } else if (key.shape == ValueShape::Component) {
+            words.component(key.component)->build(o[key.key], d);
+        } else if (key.shape == ValueShape::ComponentList) {
+            const ComponentType* type = words.component(key.component);
+            for (auto& c : o[key.key])
+                type->build(c, d);
+        }
     }
 }
 

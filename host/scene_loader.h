@@ -12,17 +12,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/json_places.h"
 #include "host/math.h"
+#include "host/scene_defaults.h"
 
 namespace lr {
 
 class Game;
+struct ComponentType;
 
 struct ParsedScene {
     std::string name;
     std::string file;
-    vec2 gravity{0, -9.81f};
-    float fixedStep = 0.02f;
+    vec2 gravity = kDefaultGravity;
+    float fixedStep = kDefaultFixedStep;
     nlohmann::json doc;
 };
 
@@ -40,20 +43,42 @@ class SceneLoader {
 
   private:
     struct Ctx;
-    void checkObject(const nlohmann::json& o, const std::string& path, Ctx& ctx);
-    void checkComponents(const nlohmann::json& o, const std::string& path, Ctx& ctx);
-    void checkBehaviour(const nlohmann::json& b, const std::string& path, size_t index, Ctx& ctx);
+    // Each check is given the object's path for the message and where the value stands in the
+    // file, so that its problems can say FILE:LINE:COLUMN.
+    void checkObject(const nlohmann::json& o, const std::string& path, const JsonPointer& at,
+                     Ctx& ctx);
+    void checkComponents(const nlohmann::json& o, const std::string& path, const JsonPointer& at,
+                         Ctx& ctx);
+    /// The component's keys, shapes and ranges; false when it is not even an object.
+    bool checkComponent(const ComponentType& type, const nlohmann::json& c, const std::string& path,
+                        const JsonPointer& at);
+    /// The objects, behaviours and operations a component names.
+    void checkReferences(const ComponentType& type, const nlohmann::json& c,
+                         const std::string& path, const JsonPointer& at, Ctx& ctx);
+    void checkBehaviour(const nlohmann::json& b, const std::string& path, size_t index,
+                        const JsonPointer& at, Ctx& ctx);
     void collectPaths(const nlohmann::json& o, const std::string& path, Ctx& ctx);
     bool refExists(const std::string& ref, const std::string& from, Ctx& ctx) const;
     void noteTemplateUse(const std::string& from, const std::string& ref, const std::string& field,
                          bool otherOnly, Ctx& ctx);
     void checkTemplateCycles(Ctx& ctx);
-    void error(const std::string& path, const std::string& what);
+    void error(const std::string& path, const std::string& what, const JsonPointer& at);
+    void warn(const std::string& path, const std::string& what, const JsonPointer& at);
+    /// Turns the problems found into messages with their places in `text`.
+    void placeProblems(std::string_view text);
+
+    /// A problem before its place in the text is known.
+    struct Problem {
+        std::string pointer;
+        std::string what; ///< "object \"PATH\": what is wrong"
+        bool error;       ///< a problem, or a warning
+    };
 
     Game& game_;
     std::string file_;
     std::vector<std::string> errors_;
     std::vector<std::string> warnings_;
+    std::vector<Problem> problems_;
 };
 
 /// Resolves a reference written in a scene: "Root/Child" from the scene root, "@Template/Child"

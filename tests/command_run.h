@@ -38,4 +38,24 @@ inline std::string readFile(const std::filesystem::path& p) {
     return ss.str();
 }
 
+/// Whether `out` holds a problem placed in `file` as editors read it: `FILE:LINE:COLUMN: KIND:
+/// WHAT...` with `kind` "error" or "warning" and WHAT beginning with `what`.
+inline bool hasPlacedProblem(const std::string& out, const std::string& file,
+                             const std::string& kind, const std::string& what) {
+    auto digits = [&out](size_t& i) {
+        const size_t from = i;
+        while (i < out.size() && out[i] >= '0' && out[i] <= '9')
+            ++i;
+        return i > from;
+    };
+    for (size_t at = out.find(file + ":"); at != std::string::npos;
+         at = out.find(file + ":", at + 1)) {
+        size_t i = at + file.size() + 1;
+        if (!digits(i) || i >= out.size() || out[i++] != ':' || !digits(i)) continue;
+        if (out.compare(i, 2 + kind.size() + 2 + what.size(), ": " + kind + ": " + what) == 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace lr::test

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/contrast.h"
+#include "command_run.h"
 
 namespace lr {
 namespace {
@@ -84,9 +85,9 @@ TEST(TextContrast, CheckReportsTextsThatDoNotStandOutFromTheirImage) {
         EXPECT_EQ(reported, c.report != nullptr) << c.what << ": " << out;
         EXPECT_EQ(status, c.report ? 1 : 0) << c.what << ": " << out;
         if (c.report) {
-            EXPECT_NE(
-                out.find(file.string() + ": object \"" + c.report + "\": label.colour: contrast"),
-                std::string::npos)
+            EXPECT_TRUE(test::hasPlacedProblem(out, file.string(), "error",
+                                               std::string("object \"") + c.report +
+                                                   "\": label.colour: contrast"))
                 << c.what << ": " << out;
         }
     }

@@ -61,7 +61,7 @@ TEST_F(DesignerTools, CheckTellsProblemsFromWarnings) {
     struct Case {
         const char* what;
         std::string scene;
-        const char* line; // expected in the output, after "FILE: object "
+        const char* line; // expected in the output, after "FILE:LINE:COLUMN: KIND: object "
         bool problem;     // a problem (exit 1) or only a warning (exit 0)
     };
     const std::string fourTemplates = R"("templates": {"A": {}, "B": {}})";
@@ -92,7 +92,9 @@ TEST_F(DesignerTools, CheckTellsProblemsFromWarnings) {
         fs::path f = write(std::string(c.what) + ".json", c.scene);
         Result r = lanerush("check \"" + f.string() + "\"");
         EXPECT_EQ(r.status, c.problem ? 1 : 0) << r.out;
-        EXPECT_NE(r.out.find(f.string() + ": object \"" + c.line), std::string::npos) << r.out;
+        EXPECT_TRUE(lr::test::hasPlacedProblem(r.out, f.string(), c.problem ? "error" : "warning",
+                                               std::string("object \"") + c.line))
+            << r.out;
         const bool listedAsWarning = r.out.find("Warnings (") != std::string::npos;
         EXPECT_EQ(listedAsWarning, !c.problem) << r.out;
         EXPECT_NE(r.out.find(c.problem ? "1 problem, 0 warnings" : "0 problems, 1 warning"),

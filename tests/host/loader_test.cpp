@@ -135,6 +135,31 @@ TEST_F(LoaderTest, MalformedJsonGivesLineAndColumn) {
     EXPECT_NE(err.find("malformed JSON"), std::string::npos) << err;
 }
 
+// Each problem stands where an editor jumps to it: a key's problem at the key, an object's at
+// its opening brace, a key the object lacks at the object.
+TEST_F(LoaderTest, ProblemsArePlacedAtTheirLineAndColumn) {
+    const std::string scene = R"({
+  "name": "s",
+  "objects": [
+    { "name": "Car",
+      "sprite": { "colour": [2, 0, 0] },
+      "behaviours": [ { "type": "Probe", "hearts": 3 } ] },
+    { "name": "Road", "children": [
+        { "name": "Lane", "position": "up" } ] },
+    { "tag": "nameless", "follow": { "factor": [1, 1] } }
+  ],
+  "templates": { "Bus": { "wheels": 4 } }
+})";
+    EXPECT_EQ(loadError(scene),
+              "bad.json:5:19: error: object \"Car\": sprite.colour must hold numbers from 0 to 1\n"
+              "bad.json:6:42: error: object \"Car\": Probe: unknown field \"hearts\"\n"
+              "bad.json:8:27: error: object \"Road/Lane\": \"position\" must be [x, y] or "
+              "[x, y, z]\n"
+              "bad.json:9:5: error: object \"#2\": missing \"name\"\n"
+              "bad.json:9:26: error: object \"#2\": follow.target must be a text\n"
+              "bad.json:11:27: error: object \"@Bus\": unknown key \"wheels\"");
+}
+
 TEST_F(LoaderTest, AFailedLoadLeavesTheCurrentSceneWhole) {
     load(withObject({{"name", "Keep"}}));
     SceneObject keep = obj("Keep");
