@@ -69,8 +69,8 @@ std::string pythonWithJsonschema() {
 CommandResult validate(const std::vector<fs::path>& files) {
     std::string python = pythonWithJsonschema();
     if (python.empty()) return {-1, "no python3 with the jsonschema module (bash scripts/deps)"};
-    std::string command = python + " " + (kSource / "scripts/validate-scenes").string() + " " +
-                          kSchema.string();
+    std::string command =
+        python + " " + (kSource / "scripts/validate-scenes").string() + " " + kSchema.string();
     for (auto& f : files)
         command += " '" + f.string() + "'";
     return runCommand(command);
@@ -139,7 +139,8 @@ TEST_F(SceneFiles, BrokenScenesFailBothTheSchemaAndCheck) {
         {"scale of zero", withObject(R"("name": "O", "scale": 0)")},
         {"colour past full", withObject(R"("name": "O", "sprite": {"colour": [2, 0, 0]})")},
         {"unknown sprite key", withObject(R"("name": "O", "sprite": {"tint": [1, 0, 0]})")},
-        {"draw order between whole numbers", withObject(R"("name": "O", "sprite": {"order": 1.5})")},
+        {"draw order between whole numbers",
+         withObject(R"("name": "O", "sprite": {"order": 1.5})")},
         {"font of no size", withObject(R"("name": "O", "label": {"fontSize": 0})")},
         {"body type no one knows", withObject(R"("name": "O", "body": {"type": "floppy"})")},
         {"box of no width", withObject(R"("name": "O", "box": {"size": [0, 1]})")},
@@ -151,11 +152,14 @@ TEST_F(SceneFiles, BrokenScenesFailBothTheSchemaAndCheck) {
         {"follow without a target", withObject(R"("name": "O", "follow": {"factor": [1, 1]})")},
         {"sound louder than full", withObject(R"("name": "O", "sound": {"volume": 1.5})")},
         {"camera of no size", withObject(R"("name": "O", "camera": {"size": 0})")},
-        {"physics step too long", withObject(R"("name": "O")", R"("settings": {"fixedStep": 5}, )")},
+        {"physics step too long",
+         withObject(R"("name": "O")", R"("settings": {"fixedStep": 5}, )")},
         {"unknown setting", withObject(R"("name": "O")", R"("settings": {"wind": 1}, )")},
-        {"unknown behaviour", withObject(R"("name": "O", "behaviours": [{"type": "NoSuchThing"}])")},
+        {"unknown behaviour",
+         withObject(R"("name": "O", "behaviours": [{"type": "NoSuchThing"}])")},
         {"behaviour without a type", withObject(R"("name": "O", "behaviours": [{"s": 1}])")},
-        {"unknown field", withObject(R"("name": "O", "behaviours": [{"type": "swipe", "speed": 3}])")},
+        {"unknown field",
+         withObject(R"("name": "O", "behaviours": [{"type": "swipe", "speed": 3}])")},
         {"text for a whole number",
          withObject(R"("name": "O", "behaviours": [{"type": "UIManager", "heart": "three"}])")},
         {"whole number past 32 bits",
