@@ -29,14 +29,12 @@ class SceneLint {
               std::vector<std::string>& warnings)
         : game_(game), pictures_(pictures), file_(std::move(file)), warnings_(warnings) {}
 
-    /// Looks at the scene `doc` read from `text`; each warning is placed in the text.
-    void scene(const json& doc, std::string_view text) {
-        if (doc.contains("objects") && doc["objects"].is_array())
-            for (size_t i = 0; i < doc["objects"].size(); ++i)
-                object(doc["objects"][i], "", JsonPointer() / "objects" / i);
-        if (doc.contains("templates") && doc["templates"].is_object())
-            for (auto& [name, o] : doc["templates"].items())
-                object(o, "@" + name, JsonPointer() / "templates" / name, true);
+    /// Looks at the scene read from `text`; each warning is placed in the text.
+    void scene(const ParsedScene& parsed, std::string_view text) {
+        for (const ObjectDesc& o : parsed.objects)
+            object(o);
+        for (const ObjectDesc& o : parsed.templates)
+            object(o);
         std::vector<std::string> pointers;
         for (auto& f : found_)
             pointers.push_back(f.first);
@@ -50,50 +48,45 @@ class SceneLint {
     void warn(const std::string& path, const std::string& what, const JsonPointer& at) {
         found_.emplace_back(at.text(), "object \"" + path + "\": " + what);
     }
-    void object(const json& o, const std::string& parent, const JsonPointer& at,
-                bool isTemplateRoot = false) {
-        if (!o.is_object()) return;
-        std::string path = parent;
-        if (!isTemplateRoot) {
-            if (!o.contains("name") || !o["name"].is_string()) return;
-            path = (parent.empty() ? "" : parent + "/") + o["name"].get<std::string>();
-        }
-        for (const char* component : {"sprite", "image"})
-            if (o.contains(component) && o[component].is_object())
-                picture(path, std::string(component) + ".picture",
-                        o[component].value("picture", json()), at / component / "picture");
-        if (o.contains("behaviours") && o["behaviours"].is_array())
-            for (size_t i = 0; i < o["behaviours"].size(); ++i)
-                behaviour(path, o["behaviours"][i], at / "behaviours" / i);
-        if (o.contains("children") && o["children"].is_array())
-            for (size_t i = 0; i < o["children"].size(); ++i)
-                object(o["children"][i], path, at / "children" / i);
+    void object(const ObjectDesc& o) {
+        if (o.sprite)
+            picture(o.path, "sprite.picture", o.sprite->picture, o.at / "sprite" / "picture");
+        if (o.image) picture(o.path, "image.picture", o.image->picture, o.at / "image" / "picture");
+        for (const BehaviourDesc& b : o.behaviours)
+            behaviour(o.path, b);
+        for (const ObjectDesc& c : o.children)
+            object(c);
     }
-    void picture(const std::string& path, const std::string& field, const json& v,
+    void picture(const std::string& path, const std::string& field, const std::string& name,
                  const JsonPointer& at) {
-        if (!v.is_string() || v.get<std::string>().empty()) return;
-        if (!pictures_.count(v.get<std::string>()))
+        if (name.empty()) return;
+        if (!pictures_.count(name))
             warn(path,
-                 field + ": no picture \"" + v.get<std::string>() +
-                     "\" in art/ (it is drawn as a plain rectangle)",
+                 field + ": no picture \"" + name + "\" in art/ (it is drawn as a plain rectangle)",
                  at);
     }
-    void behaviour(const std::string& path, const json& b, const JsonPointer& at) {
-        if (!b.is_object() || !b.contains("type") || !b["type"].is_string()) return;
-        const BehaviourType* t = game_.registry().find(b["type"].get<std::string>());
-        if (!t) return;
+    /// The text a text field of the behaviour is given, or null.
+    static const std::string* text(const BehaviourDesc& b, const std::string& field) {
+        const FieldValue* v = b.value(field);
+        return v ? std::get_if<std::string>(v) : nullptr;
+    }
+    void behaviour(const std::string& path, const BehaviourDesc& b) {
+        const BehaviourType* t = b.type;
         for (auto& f : t->pictureFields)
-            if (b.contains(f)) picture(path, t->name + "." + f, b[f], at / f);
+            if (const std::string* name = text(b, f))
+                picture(path, t->name + "." + f, *name, b.at / f);
         for (auto& f : t->sceneFields) {
-            if (!b.contains(f) || !b[f].is_string() || b[f].get<std::string>().empty()) continue;
-            const std::string name = b[f].get<std::string>();
-            if (!game_.findScene(name))
-                warn(path, t->name + "." + f + ": no scene named \"" + name + "\"", at / f);
+            const std::string* name = text(b, f);
+            if (!name || name->empty()) continue;
+            if (!game_.findScene(*name))
+                warn(path, t->name + "." + f + ": no scene named \"" + *name + "\"", b.at / f);
         }
         size_t empty = 0;
         std::string first;
         for (auto& f : t->neededFields) {
-            if (b.contains(f) && b[f].is_string() && !b[f].get<std::string>().empty()) continue;
+            const FieldValue* v = b.value(f);
+            const auto* target = v ? std::get_if<std::optional<std::string>>(v) : nullptr;
+            if (target && *target && !(*target)->empty()) continue;
             if (empty++ == 0) first = f;
         }
         if (empty)
@@ -102,7 +95,7 @@ class SceneLint {
                      (empty > 1 ? " (and " + std::to_string(empty - 1) + " more fields it needs)"
                                 : "") +
                      "; the behaviour stops at the first object it needs and is missing",
-                 at / first);
+                 b.at / first);
     }
 
     Game& game_;
@@ -173,17 +166,10 @@ int checkScenes(const std::vector<std::string>& scenes,
             problems.push_back(e);
         for (auto& w : loader.warnings())
             warnings.push_back(w);
-        if (parsed) SceneLint(game, pictures, f.string(), warnings).scene(parsed->doc, ss.str());
-        // The contrast is looked at on the loader's reading, or, in a scene the loader refused
-        // for other problems, on the same nesting-limited reading of the text; a text that is
-        // not sound JSON has its problem reported already.
-        const json* scene = parsed ? &parsed->doc : nullptr;
-        std::optional<json> reread;
-        if (!scene) {
-            JsonProblem ignored;
-            reread = parseJsonText(ss.str(), ignored);
-            if (reread) scene = &*reread;
-        }
+        if (parsed) SceneLint(game, pictures, f.string(), warnings).scene(*parsed, ss.str());
+        // The contrast is looked at on the loader's reading, also of a scene it refused for
+        // other problems; a text that is not sound JSON has its problem reported already.
+        const ParsedScene* scene = parsed ? &*parsed : loader.reading();
         if (scene)
             for (auto& c : contrastProblems(*scene, ss.str(), f.string(), colours))
                 problems.push_back(c);

@@ -9,9 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "host/math.h"
+#include "host/scene_description.h"
 
 namespace lr {
 
@@ -48,7 +47,7 @@ class PictureColours {
 /// `FILE:LINE:COLUMN: error: object "PATH": label.colour: contrast 2.6:1 with its image, below
 /// 4.5:1`, placed at the label's colour in `text`, the file the scene was read from.
 /// An image that is not opaque is taken over black, as the game's backgrounds are dark.
-std::vector<std::string> contrastProblems(const nlohmann::json& scene, std::string_view text,
+std::vector<std::string> contrastProblems(const ParsedScene& scene, std::string_view text,
                                           const std::string& file, const PictureColours& pictures);
 
 } // namespace lr

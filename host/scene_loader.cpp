@@ -62,6 +62,47 @@ Colour readColour(const json& j) {
         c[static_cast<int>(i)] = j[i].get<float>();
     return c;
 }
+/// A value that fits its field's kind, as the description keeps it.
+FieldValue fieldValue(FieldKind kind, const json& v) {
+    switch (kind) {
+    case FieldKind::Bool:
+        return v.get<bool>();
+    case FieldKind::Int:
+        return v.get<int32_t>();
+    case FieldKind::Float:
+        return v.get<float>();
+    case FieldKind::String:
+        return v.get<std::string>();
+    case FieldKind::Vec2:
+        return readVec2(v);
+    case FieldKind::Vec3:
+        return readVec3(v, vec3(0));
+    case FieldKind::Colour:
+        return readColour(v);
+    case FieldKind::Object:
+        return v.is_string() ? std::optional<std::string>(v.get<std::string>()) : std::nullopt;
+    case FieldKind::ObjectList: {
+        std::vector<std::string> paths;
+        for (auto& e : v)
+            paths.push_back(e.get<std::string>());
+        return paths;
+    }
+    case FieldKind::ColourList: {
+        std::vector<Colour> colours;
+        for (auto& e : v)
+            colours.push_back(readColour(e));
+        return colours;
+    }
+    case FieldKind::FloatList: {
+        std::vector<float> numbers;
+        for (auto& e : v)
+            numbers.push_back(e.get<float>());
+        return numbers;
+    }
+    }
+    return false;
+}
+
 } // namespace
 
 struct SceneLoader::Ctx {
@@ -210,7 +251,9 @@ std::optional<ParsedScene> SceneLoader::parse(std::string_view text, std::string
     file_ = std::string(file);
     errors_.clear();
     warnings_.clear();
-    ParsedScene out;
+    reading_ = ParsedScene{};
+    hasReading_ = false;
+    ParsedScene& out = reading_;
     out.file = file_;
     JsonProblem problem;
     auto parsedDoc = parseJsonText(text, problem);
@@ -220,13 +263,13 @@ std::optional<ParsedScene> SceneLoader::parse(std::string_view text, std::string
                           std::to_string(problem.column) + ": malformed JSON: " + problem.what);
         return std::nullopt;
     }
-    out.doc = std::move(*parsedDoc);
-    const json& doc = out.doc;
+    const json& doc = *parsedDoc;
     if (!doc.is_object()) {
         error("", "the file must hold a JSON object", {});
         placeProblems(text);
         return std::nullopt;
     }
+    hasReading_ = true;
     const SceneVocabulary& words = sceneVocabulary();
     for (auto& [k, v] : doc.items()) {
         (void)v;
@@ -301,23 +344,32 @@ std::optional<ParsedScene> SceneLoader::parse(std::string_view text, std::string
             std::string name = o.is_object() && o.contains("name") && o["name"].is_string()
                                    ? o["name"].get<std::string>()
                                    : "#" + std::to_string(i);
-            checkObject(o, name, JsonPointer() / "objects" / i, ctx);
+            ObjectDesc d;
+            checkObject(o, name, JsonPointer() / "objects" / i, ctx, d);
+            if (o.is_object()) out.objects.push_back(std::move(d));
         }
     if (doc.contains("templates") && doc["templates"].is_object())
-        for (auto& [k, o] : doc["templates"].items())
-            checkObject(o, "@" + k, JsonPointer() / "templates" / k, ctx);
+        for (auto& [k, o] : doc["templates"].items()) {
+            ObjectDesc d;
+            d.name = k;
+            checkObject(o, "@" + k, JsonPointer() / "templates" / k, ctx, d);
+            if (o.is_object()) out.templates.push_back(std::move(d));
+        }
     checkTemplateCycles(ctx);
     placeProblems(text);
     if (!errors_.empty()) return std::nullopt;
-    return out;
+    hasReading_ = false;
+    return std::move(reading_);
 }
 
 void SceneLoader::checkObject(const json& o, const std::string& path, const JsonPointer& at,
-                              Ctx& ctx) {
+                              Ctx& ctx, ObjectDesc& out) {
     if (!o.is_object()) {
         error(path, "an object must be a JSON object", at);
         return;
     }
+    out.path = path;
+    out.at = at;
     bool isTemplateRoot = !path.empty() && path[0] == '@' && path.find('/') == std::string::npos;
     if (!o.contains("name") && !isTemplateRoot) error(path, "missing \"name\"", at);
     const SceneVocabulary& words = sceneVocabulary();
@@ -346,25 +398,35 @@ void SceneLoader::checkObject(const json& o, const std::string& path, const Json
                           : v[0].get<double>() == 0 || v[1].get<double>() == 0)
             error(path, "\"" + k.key + "\" must not be 0 across or along (x and y)", at / k.key);
     }
-    checkComponents(o, path, at, ctx);
+    if (o.contains("name") && words.objectKey("name")->fitsShape(o["name"])) {
+        out.name = o["name"].get<std::string>();
+        out.nameWritten = true;
+    }
+    for (const KeyInfo& k : words.objectKeys)
+        if (k.read && o.contains(k.key) && k.fits(o[k.key])) k.read(&out, o[k.key]);
+    checkComponents(o, path, at, ctx, out);
     if (o.contains("behaviours")) {
         if (!o["behaviours"].is_array())
             error(path, "\"behaviours\" must be a list", at / "behaviours");
         else
-            for (size_t i = 0; i < o["behaviours"].size(); ++i)
-                checkBehaviour(o["behaviours"][i], path, i, at / "behaviours" / i, ctx);
+            for (size_t i = 0; i < o["behaviours"].size(); ++i) {
+                BehaviourDesc b;
+                if (checkBehaviour(o["behaviours"][i], path, i, at / "behaviours" / i, ctx, b))
+                    out.behaviours.push_back(std::move(b));
+            }
     }
     if (o.contains("children")) {
         if (!o["children"].is_array()) {
             error(path, "\"children\" must be a list", at / "children");
         } else {
-            std::set<std::string> seen;
             for (size_t i = 0; i < o["children"].size(); ++i) {
                 const json& c = o["children"][i];
                 std::string cname = c.is_object() && c.contains("name") && c["name"].is_string()
                                         ? c["name"].get<std::string>()
                                         : "#" + std::to_string(i);
-                checkObject(c, path + "/" + cname, at / "children" / i, ctx);
+                ObjectDesc child;
+                checkObject(c, path + "/" + cname, at / "children" / i, ctx, child);
+                if (c.is_object()) out.children.push_back(std::move(child));
             }
         }
     }
@@ -436,21 +498,25 @@ bool SceneLoader::checkComponent(const ComponentType& type, const json& c, const
 }
 
 void SceneLoader::checkComponents(const json& o, const std::string& path, const JsonPointer& at,
-                                  Ctx& ctx) {
+                                  Ctx& ctx, ObjectDesc& out) {
     const SceneVocabulary& words = sceneVocabulary();
     for (const KeyInfo& key : words.objectKeys) {
         if (!o.contains(key.key)) continue;
         const ComponentType* type = words.component(key.component);
         if (key.shape == ValueShape::Component) {
-            if (checkComponent(*type, o[key.key], path, at / key.key))
+            if (checkComponent(*type, o[key.key], path, at / key.key)) {
+                type->build(o[key.key], out);
                 checkReferences(*type, o[key.key], path, at / key.key, ctx);
+            }
         } else if (key.shape == ValueShape::ComponentList) {
             if (!o[key.key].is_array())
                 error(path, "\"" + key.key + "\" must be a list", at / key.key);
             else
                 for (size_t i = 0; i < o[key.key].size(); ++i)
-                    if (checkComponent(*type, o[key.key][i], path, at / key.key / i))
+                    if (checkComponent(*type, o[key.key][i], path, at / key.key / i)) {
+                        type->build(o[key.key][i], out);
                         checkReferences(*type, o[key.key][i], path, at / key.key / i, ctx);
+                    }
         }
     }
 }
@@ -503,23 +569,28 @@ void SceneLoader::checkReferences(const ComponentType& type, const json& c, cons
     }
 }
 
-void SceneLoader::checkBehaviour(const json& b, const std::string& path, size_t index,
-                                 const JsonPointer& at, Ctx& ctx) {
+bool SceneLoader::checkBehaviour(const json& b, const std::string& path, size_t index,
+                                 const JsonPointer& at, Ctx& ctx, BehaviourDesc& out) {
     std::string where = "behaviour #" + std::to_string(index);
     if (!b.is_object() || !b.contains("type") || !b["type"].is_string()) {
         error(path, where + ": needs a \"type\" text", at);
-        return;
+        return false;
     }
     std::string type = b["type"];
     const BehaviourType* t = game_.registry().find(type);
     if (!t) {
         error(path, "unknown behaviour " + quotedText(type), at / "type");
-        return;
+        return false;
     }
+    out.type = t;
+    out.at = at;
     for (auto& [k, v] : b.items()) {
         if (k == "type" || k == "comment") continue;
         if (k == "enabled") {
-            if (!v.is_boolean()) error(path, type + ".enabled must be true or false", at / k);
+            if (!v.is_boolean())
+                error(path, type + ".enabled must be true or false", at / k);
+            else
+                out.enabled = v.get<bool>();
             continue;
         }
         const FieldInfo* f = t->field(k);
@@ -605,6 +676,8 @@ void SceneLoader::checkBehaviour(const json& b, const std::string& path, size_t 
             error(path,
                   type + "." + k + " must be " + want + " (" + fieldKindName(f->kind) + " field)",
                   at / k);
+        else
+            out.values.emplace_back(f, fieldValue(f->kind, v));
     }
     // List fields whose rule draws an index up to a fixed bound need that many entries.
     // The rule copes with a shorter list (it skips and logs), so the game loads such a scene;
@@ -617,91 +690,93 @@ void SceneLoader::checkBehaviour(const json& b, const std::string& path, size_t 
                      " templates; its draws need " + std::to_string(m.count),
                  at / m.field);
     }
+    return true;
 }
 
 // ---------------------------------------------------------------- building
 
 namespace {
-struct Pending {
-    SceneObject obj;
-    const json* desc;
-    std::string path;
-};
 
-void applyComponents(SceneObject so, const json& o) {
-    ObjectData& d = *so.data();
-    const SceneVocabulary& words = sceneVocabulary();
-    for (const KeyInfo& key : words.objectKeys) {
-        if (!o.contains(key.key)) continue;
-        if (key.read) {
-            key.read(&d, o[key.key]);
-        } else if (key.shape == ValueShape::Component) {
-            words.component(key.component)->build(o[key.key], d);
-        } else if (key.shape == ValueShape::ComponentList) {
-            const ComponentType* type = words.component(key.component);
-            for (auto& c : o[key.key])
-                type->build(c, d);
-        }
-    }
+/// Puts what the description gives on the object just made (its defaults stay where the scene
+/// leaves a key out).
+void applyDescription(ObjectData& d, const ObjectDesc& o) {
+    if (o.tag) d.tag = *o.tag;
+    if (o.active) d.activeSelf = *o.active;
+    if (o.ui) d.ui = *o.ui;
+    if (o.position) d.localPosition = *o.position;
+    if (o.rotation) d.localRotation = *o.rotation;
+    if (o.scale) d.localScale = *o.scale;
+    d.sprite = o.sprite;
+    d.label = o.label;
+    d.image = o.image;
+    d.camera = o.camera;
+    d.sound = o.sound;
+    d.body = o.body;
+    d.boxes.insert(d.boxes.end(), o.boxes.begin(), o.boxes.end());
+    d.follow = o.follow;
+    d.button = o.button;
 }
 
-void setField(Game& game, Behaviour& b, const FieldInfo& f, const json& v, SceneObject self,
+void setField(Game& game, Behaviour& b, const FieldInfo& f, const FieldValue& v,
               const std::string& selfPath) {
     void* p = f.access(b);
-    auto ref = [&](const json& r) -> SceneObject {
-        if (!r.is_string()) return {};
-        auto abs = absolutePath(r.get<std::string>(), selfPath);
+    auto ref = [&](const std::string& r) -> SceneObject {
+        auto abs = absolutePath(r, selfPath);
         return abs ? game.find(*abs) : SceneObject();
     };
-    (void)self;
     switch (f.kind) {
     case FieldKind::Bool:
-        *static_cast<bool*>(p) = v.get<bool>();
+        *static_cast<bool*>(p) = std::get<bool>(v);
         break;
     case FieldKind::Int:
-        *static_cast<int32_t*>(p) = v.get<int32_t>();
+        *static_cast<int32_t*>(p) = std::get<int32_t>(v);
         break;
     case FieldKind::Float:
-        *static_cast<float*>(p) = v.get<float>();
+        *static_cast<float*>(p) = std::get<float>(v);
         break;
     case FieldKind::String:
-        *static_cast<std::string*>(p) = v.get<std::string>();
+        *static_cast<std::string*>(p) = std::get<std::string>(v);
         break;
     case FieldKind::Vec2:
-        *static_cast<vec2*>(p) = readVec2(v);
+        *static_cast<vec2*>(p) = std::get<vec2>(v);
         break;
     case FieldKind::Vec3:
-        *static_cast<vec3*>(p) = readVec3(v, vec3(0));
+        *static_cast<vec3*>(p) = std::get<vec3>(v);
         break;
     case FieldKind::Colour:
-        *static_cast<Colour*>(p) = readColour(v);
+        *static_cast<Colour*>(p) = std::get<Colour>(v);
         break;
-    case FieldKind::Object:
-        *static_cast<SceneObject*>(p) = ref(v);
+    case FieldKind::Object: {
+        const auto& path = std::get<std::optional<std::string>>(v);
+        *static_cast<SceneObject*>(p) = path ? ref(*path) : SceneObject();
         break;
+    }
     case FieldKind::ObjectList: {
         auto& list = *static_cast<std::vector<SceneObject>*>(p);
         list.clear();
-        for (auto& e : v)
+        for (auto& e : std::get<std::vector<std::string>>(v))
             list.push_back(ref(e));
         break;
     }
-    case FieldKind::ColourList: {
-        auto& list = *static_cast<std::vector<Colour>*>(p);
-        list.clear();
-        for (auto& e : v)
-            list.push_back(readColour(e));
+    case FieldKind::ColourList:
+        *static_cast<std::vector<Colour>*>(p) = std::get<std::vector<Colour>>(v);
         break;
-    }
-    case FieldKind::FloatList: {
-        auto& list = *static_cast<std::vector<float>*>(p);
-        list.clear();
-        for (auto& e : v)
-            list.push_back(e.get<float>());
+    case FieldKind::FloatList:
+        *static_cast<std::vector<float>*>(p) = std::get<std::vector<float>>(v);
         break;
-    }
     }
 }
+
+/// The object `path`, written in the scene at `from`, resolved to the handle and generation a
+/// button or a follower keeps.
+std::pair<uint32_t, uint32_t> resolved(Game& game, const std::string& path,
+                                       const std::string& from) {
+    auto abs = absolutePath(path, from);
+    SceneObject target = abs ? game.find(*abs) : SceneObject();
+    return target ? std::make_pair(target.index(), target.generation())
+                  : std::make_pair(UINT32_MAX, 0u);
+}
+
 } // namespace
 
 SceneObject resolveReference(Game& game, std::string_view ref, SceneObject from) {
@@ -709,59 +784,49 @@ SceneObject resolveReference(Game& game, std::string_view ref, SceneObject from)
     return abs ? game.find(*abs) : SceneObject();
 }
 
+const FieldValue* BehaviourDesc::value(std::string_view field) const {
+    for (auto& [f, v] : values)
+        if (f->name == field) return &v;
+    return nullptr;
+}
+
 void SceneLoader::instantiate(const ParsedScene& scene) {
     // Objects are built inactive-free of hooks first: the whole tree, then fields, then the
     // activation that runs `created` and `enabled`, so that references between objects are
     // already set when the first hook runs.
-    std::vector<Pending> pending;
-    std::function<void(const json&, SceneObject, const std::string&, bool, const std::string&)>
-        build = [&](const json& o, SceneObject parent, const std::string& path, bool tmpl,
-                    const std::string& rootName) {
-            SceneObject so = game_.buildObject(
-                o.contains("name") ? o["name"].get<std::string>() : rootName, parent, tmpl);
-            applyComponents(so, o);
-            pending.push_back({so, &o, path});
-            if (o.contains("children"))
-                for (auto& c : o["children"])
-                    build(c, so, path + "/" + c["name"].get<std::string>(), tmpl, "");
+    std::vector<std::pair<SceneObject, const ObjectDesc*>> pending;
+    std::function<void(const ObjectDesc&, SceneObject, bool)> build =
+        [&](const ObjectDesc& o, SceneObject parent, bool tmpl) {
+            SceneObject so = game_.buildObject(o.name, parent, tmpl);
+            applyDescription(*so.data(), o);
+            pending.emplace_back(so, &o);
+            for (const ObjectDesc& c : o.children)
+                build(c, so, tmpl);
         };
-    const json& doc = scene.doc;
-    if (doc.contains("templates"))
-        for (auto& [k, o] : doc["templates"].items())
-            build(o, {}, "@" + k, true, k);
-    if (doc.contains("objects"))
-        for (auto& o : doc["objects"])
-            build(o, {}, o["name"].get<std::string>(), false, "");
+    for (const ObjectDesc& t : scene.templates)
+        build(t, {}, true);
+    for (const ObjectDesc& o : scene.objects)
+        build(o, {}, false);
     // Behaviours and their designer values.
-    for (auto& p : pending) {
-        ObjectData& d = *p.obj.data();
-        if (p.desc->contains("behaviours"))
-            for (auto& bj : (*p.desc)["behaviours"]) {
-                const BehaviourType* t = game_.registry().find(bj["type"].get<std::string>());
-                Behaviour& b = game_.attachBehaviour(p.obj, *t);
-                // Before activation no hook runs: this only records the designer's choice.
-                if (bj.contains("enabled")) b.setEnabled(bj["enabled"].get<bool>());
-                for (auto& [k, v] : bj.items()) {
-                    if (k == "type" || k == "enabled" || k == "comment") continue;
-                    setField(game_, b, *t->field(k), v, p.obj, p.path);
-                }
-            }
-        if (d.button)
-            for (auto& bind : d.button->bindings) {
-                auto abs = absolutePath(bind.targetPath, p.path);
-                SceneObject target = abs ? game_.find(*abs) : SceneObject();
-                bind.resolvedIndex = target ? target.index() : UINT32_MAX;
-                bind.resolvedGen = target ? target.generation() : 0;
-            }
-        if (d.follow) {
-            auto abs = absolutePath(d.follow->targetPath, p.path);
-            SceneObject target = abs ? game_.find(*abs) : SceneObject();
-            d.follow->resolvedIndex = target ? target.index() : UINT32_MAX;
-            d.follow->resolvedGen = target ? target.generation() : 0;
+    for (auto& [obj, desc] : pending) {
+        ObjectData& d = *obj.data();
+        for (const BehaviourDesc& bd : desc->behaviours) {
+            Behaviour& b = game_.attachBehaviour(obj, *bd.type);
+            // Before activation no hook runs: this only records the designer's choice.
+            if (bd.enabled) b.setEnabled(*bd.enabled);
+            for (auto& [field, value] : bd.values)
+                setField(game_, b, *field, value, desc->path);
         }
+        if (d.button)
+            for (auto& bind : d.button->bindings)
+                std::tie(bind.resolvedIndex, bind.resolvedGen) =
+                    resolved(game_, bind.targetPath, desc->path);
+        if (d.follow)
+            std::tie(d.follow->resolvedIndex, d.follow->resolvedGen) =
+                resolved(game_, d.follow->targetPath, desc->path);
     }
     for (auto& p : pending)
-        game_.finishObject(p.obj);
+        game_.finishObject(p.first);
     game_.activateScene();
 }
 

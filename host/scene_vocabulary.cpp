@@ -165,7 +165,7 @@ ComponentType settingsTable() {
                 .key("fixedStep", &SceneSettings::fixedStep, "the length of one physics step",
                      kFixedStepRange, "seconds");
         },
-        [](ObjectData&, SceneSettings) {});
+        [](ObjectDesc&, SceneSettings) {});
 }
 
 std::vector<KeyInfo> objectKeys() {
@@ -174,7 +174,7 @@ std::vector<KeyInfo> objectKeys() {
         keys.push_back(std::move(k));
         return keys.back();
     };
-    auto data = [](void* d) -> ObjectData& { return *static_cast<ObjectData*>(d); };
+    auto data = [](void* d) -> ObjectDesc& { return *static_cast<ObjectDesc*>(d); };
     KeyInfo& name = add(shaped("name", ValueShape::Name,
                                "the object's name, unique among its siblings for paths to be "
                                "clear; required (optional for a template root)"));
@@ -189,7 +189,7 @@ std::vector<KeyInfo> objectKeys() {
                                  "when it and all its parents are"));
     active.shapeText = "true or false";
     active.defaultValue = true;
-    active.read = [data](void* d, const json& v) { data(d).activeSelf = v.get<bool>(); };
+    active.read = [data](void* d, const json& v) { data(d).active = v.get<bool>(); };
     KeyInfo& ui = add(shaped("ui", ValueShape::Flag,
                              "true: the object and its children live in screen space, on the "
                              "canvas of 1080 × 1920 canvas units"));
@@ -203,9 +203,7 @@ std::vector<KeyInfo> objectKeys() {
     position.range = kWorldRange;
     position.shapeText = "[x, y] or [x, y, z]";
     position.defaultValue = json::array({0, 0, 0});
-    position.read = [data](void* d, const json& v) {
-        data(d).localPosition = readVec3(v, vec3(0));
-    };
+    position.read = [data](void* d, const json& v) { data(d).position = readVec3(v, vec3(0)); };
     KeyInfo& rotation =
         add(shaped("rotation", ValueShape::Numbers, "degrees about z, or [x, y, z] Euler degrees"));
     rotation.unit = "degrees";
@@ -215,7 +213,7 @@ std::vector<KeyInfo> objectKeys() {
     rotation.shapeText = "degrees about z, or [x, y, z] degrees";
     rotation.defaultValue = 0;
     rotation.read = [data](void* d, const json& v) {
-        data(d).localRotation =
+        data(d).rotation =
             v.is_number() ? rotationZ(v.get<float>()) : quat(glm::radians(readVec3(v, vec3(0))));
     };
     KeyInfo& scale = add(shaped("scale", ValueShape::Numbers,
@@ -229,7 +227,7 @@ std::vector<KeyInfo> objectKeys() {
     scale.range = kScaleRange;
     scale.shapeText = "a number, [x, y] or [x, y, z]";
     scale.defaultValue = 1;
-    scale.read = [data](void* d, const json& v) { data(d).localScale = readVec3(v, vec3(1)); };
+    scale.read = [data](void* d, const json& v) { data(d).scale = readVec3(v, vec3(1)); };
     for (const char* c :
          {"sprite", "label", "image", "button", "camera", "sound", "body", "box", "follow"}) {
         KeyInfo& k = add(shaped(c, ValueShape::Component, ""));
@@ -263,7 +261,7 @@ std::vector<ComponentType> components() {
                 .key("textureOffset", &Sprite::textureOffset,
                      "the object's own offset of its picture (scrolling roads)", kWorldRange);
         },
-        [](ObjectData& d, Sprite s) { d.sprite = std::move(s); }));
+        [](ObjectDesc& d, Sprite s) { d.sprite = std::move(s); }));
     out.push_back(makeComponent<Label>(
         "label", "Text in screen space.",
         [](ComponentBuilder<Label>& b) {
@@ -274,7 +272,7 @@ std::vector<ComponentType> components() {
                 .key("size", &Label::size, "the box the text is centred in", kSizeRange,
                      "canvas units");
         },
-        [](ObjectData& d, Label l) { d.label = std::move(l); }));
+        [](ObjectDesc& d, Label l) { d.label = std::move(l); }));
     out.push_back(makeComponent<Image>(
         "image", "A picture in screen space; a button's clickable area.",
         [](ComponentBuilder<Image>& b) {
@@ -283,7 +281,7 @@ std::vector<ComponentType> components() {
                      "a picture name in art/; none draws a plain rectangle")
                 .key("size", &Image::size, "width and height", kSizeRange, "canvas units");
         },
-        [](ObjectData& d, Image im) { d.image = std::move(im); }));
+        [](ObjectDesc& d, Image im) { d.image = std::move(im); }));
     out.push_back(makeComponent<Button>(
         "button", "A pressable area: its image size, or its label box.",
         [](ComponentBuilder<Button>& b) {
@@ -299,7 +297,7 @@ std::vector<ComponentType> components() {
                      kAxisValueRange)
                 .bindings("onPress", &Button::bindings, "operations called in order when pressed");
         },
-        [](ObjectData& d, Button bt) { d.button = std::move(bt); }));
+        [](ObjectDesc& d, Button bt) { d.button = std::move(bt); }));
     out.push_back(makeComponent<Follow>(
         "follow",
         "At the end of every frame, after lateTick, the object's world x and y become offset + "
@@ -310,14 +308,14 @@ std::vector<ComponentType> components() {
                      kScaleRange)
                 .key("offset", &Follow::offset, "added to the followed position", kWorldRange);
         },
-        [](ObjectData& d, Follow f) { d.follow = std::move(f); }));
+        [](ObjectDesc& d, Follow f) { d.follow = std::move(f); }));
     out.push_back(makeComponent<Camera>(
         "camera", "Orthographic camera; the first active camera is the main camera.",
         [](ComponentBuilder<Camera>& b) {
             b.key("size", &Camera::size, "half the view height", kCameraSizeRange, "world units")
                 .key("background", &Camera::background, "colour behind everything drawn");
         },
-        [](ObjectData& d, Camera c) { d.camera = c; }));
+        [](ObjectDesc& d, Camera c) { d.camera = c; }));
     out.push_back(makeComponent<Sound>(
         "sound", "A sound that plays while its object is active.",
         [](ComponentBuilder<Sound>& b) {
@@ -328,7 +326,7 @@ std::vector<ComponentType> components() {
                      "and goes on with it")
                 .key("volume", &Sound::volume, "loudness", kUnitRange);
         },
-        [](ObjectData& d, Sound s) { d.sound = std::move(s); }));
+        [](ObjectDesc& d, Sound s) { d.sound = std::move(s); }));
     out.push_back(makeComponent<BodyDesc>(
         "body",
         "Physics body. Contacts are reported only when one of the two bodies is dynamic; boxes "
@@ -347,7 +345,7 @@ std::vector<ComponentType> components() {
                      "kg")
                 .key("fixedRotation", &BodyDesc::fixedRotation, "contacts never turn it");
         },
-        [](ObjectData& d, BodyDesc b) { d.body = b; }));
+        [](ObjectDesc& d, BodyDesc b) { d.body = b; }));
     out.push_back(makeComponent<BoxDesc>(
         "box",
         "A box-shaped collision or trigger area, in the object's own units (scaled by its world "
@@ -361,7 +359,7 @@ std::vector<ComponentType> components() {
                      "a trigger area, reported through zoneEnter and zoneExit")
                 .key("enabled", &BoxDesc::enabled, "a disabled box touches nothing");
         },
-        [](ObjectData& d, BoxDesc b) { d.boxes.push_back(b); }));
+        [](ObjectDesc& d, BoxDesc b) { d.boxes.push_back(b); }));
     return out;
 }
 

@@ -18,6 +18,7 @@
 #include "host/math.h"
 #include "host/object.h"
 #include "host/scene_defaults.h"
+#include "host/scene_description.h"
 
 namespace lr {
 
@@ -93,7 +94,8 @@ struct KeyInfo {
     bool nonZeroAcross = false;  ///< Numbers: x and y (or the lone number) must not be 0
     nlohmann::json defaultValue; ///< what a scene that leaves the key out gets; null for none
     std::string shapeText;       ///< how the messages and the reference say the shape
-    /// Sets the member from a value that fits the key (the component, or the object's data).
+    /// Sets the member from a value that fits the key (the component, or the object's
+    /// description).
     std::function<void(void*, const nlohmann::json&)> read;
 
     /// `v` has the key's shape and, for numbers, lies in its range.
@@ -107,8 +109,9 @@ struct ComponentType {
     std::string key;
     std::string about;
     std::vector<KeyInfo> keys;
-    /// Builds the component from a checked value and puts it on the object.
-    std::function<void(const nlohmann::json&, ObjectData&)> build;
+    /// Reads the component from a JSON object, each key that fits it (the others keep their
+    /// defaults), and puts it on the object's description.
+    std::function<void(const nlohmann::json&, ObjectDesc&)> build;
     const KeyInfo* find(std::string_view k) const;
 };
 
@@ -243,8 +246,14 @@ template <class C> class ComponentBuilder {
         k.meaning = std::move(meaning);
         k.defaultValue = nlohmann::json::array();
         k.read = [member](void* c, const nlohmann::json& v) {
+            // Entries without the three texts are the check's problems; the reading of a scene
+            // refused for them skips them.
+            auto text = [](const nlohmann::json& p, const char* key) {
+                return p.contains(key) && p[key].is_string();
+            };
             for (auto& p : v)
-                (static_cast<C*>(c)->*member).push_back({p["target"], p["behaviour"], p["op"]});
+                if (p.is_object() && text(p, "target") && text(p, "behaviour") && text(p, "op"))
+                    (static_cast<C*>(c)->*member).push_back({p["target"], p["behaviour"], p["op"]});
         };
         return add(std::move(k));
     }
@@ -265,10 +274,10 @@ ComponentType makeComponent(std::string key, std::string about, Describe describ
     t.about = std::move(about);
     ComponentBuilder<C> b(t);
     describe(b);
-    t.build = [keys = t.keys, place](const nlohmann::json& v, ObjectData& d) {
+    t.build = [keys = t.keys, place](const nlohmann::json& v, ObjectDesc& d) {
         C c{};
         for (const KeyInfo& k : keys)
-            if (v.contains(k.key)) k.read(&c, v[k.key]);
+            if (v.contains(k.key) && k.fits(v[k.key])) k.read(&c, v[k.key]);
         place(d, std::move(c));
     };
     return t;
