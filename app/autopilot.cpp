@@ -687,11 +687,21 @@ class Autopilot {
     std::vector<uint64_t> seenFrame_;
 };
 
-int starsShown(const UIManager& u) {
-    int n = 0;
-    for (const SceneObject& s : {u.star1, u.star2, u.star3})
-        if (s.activeSelf()) ++n;
-    return n;
+/// The result the level's referee announced in the frame that ended last, if any: the run
+/// ends on it. A frame that brings both keeps the later one.
+struct Outcome {
+    bool over = false, won = false;
+    int stars = 0;
+};
+Outcome announcedOutcome(const Game& game) {
+    Outcome o;
+    for (const GameEvent& e : game.events().lastFrame()) {
+        if (e.kind != GameEvent::Kind::Won && e.kind != GameEvent::Kind::GameOver) continue;
+        o.over = true;
+        o.won = e.kind == GameEvent::Kind::Won;
+        o.stars = o.won ? e.value : 0;
+    }
+    return o;
 }
 
 } // namespace
@@ -743,11 +753,10 @@ class PilotHooks : public FrameHooks {
         if (game_.sceneName() != scene_) return false; // a rule left the level
         if (!referee_) referee_ = findReferee(game_);
         if (!referee_) return false;
-        const bool won = referee_->winner.activeInHierarchy(),
-                   lost = referee_->gameover.activeInHierarchy();
-        if (!won && !lost) return true;
-        result_.won = won && !lost;
-        result_.stars = result_.won ? starsShown(*referee_) : 0;
+        const Outcome o = announcedOutcome(game_);
+        if (!o.over) return true;
+        result_.won = o.won;
+        result_.stars = o.stars;
         return false;
     }
 

@@ -8,8 +8,9 @@ namespace lr {
 
 namespace {
 
-constexpr int32_t kInPlay = 6;
-constexpr int32_t kEndReached = 3;
+constexpr int32_t kInPlay = LevelResult::kInPlay;
+constexpr int32_t kEndReached = LevelResult::kEndReached;
+constexpr int32_t kGameOverShown = -1;
 // Score bands of the result once the end was reached.
 constexpr int32_t kOneStar = 101;
 constexpr int32_t kTwoStars = 10000;
@@ -25,6 +26,14 @@ void showInt(SceneObject o, int32_t value) {
 }
 
 } // namespace
+
+void LevelResult::set(int32_t v) {
+    const int32_t was = value_;
+    value_ = v;
+    if (!events_ || v == was) return;
+    if (was > kLost && v <= kLost) events_->announce(GameEvent::Kind::Lost);
+    if (v == kEndReached) events_->announce(GameEvent::Kind::EndReached);
+}
 
 void UIManager::describe(TypeBuilder<UIManager>& t) {
     t.about(
@@ -154,6 +163,7 @@ void UIManager::repairScore(UIManagerState& s) {
     if (s.score < 0) {
         s.score = 0;
         s.leadernumber -= 1;
+        announce(GameEvent::Kind::LifeLost, {}, s.leadernumber);
     }
     if (s.leadernumber < 0) s.leadernumber = 0;
 }
@@ -187,6 +197,7 @@ void UIManager::showStars(UIManagerState& s, int stars) {
     securePrefs().setString(nextlevel, keys::kUnlocked);
     showInt(score_text2, s.score);
     showSummary(s, Highscore_text_7);
+    announceShown(stars);
 }
 
 void UIManager::showGameOver(UIManagerState& s) {
@@ -198,6 +209,18 @@ void UIManager::showGameOver(UIManagerState& s) {
     star1.setActive(false);
     star2.setActive(false);
     star3.setActive(false);
+    announceShown(kGameOverShown);
+}
+
+// The result is applied on every frame while it holds; it is news when it comes and when it
+// changes (more points after the win bring another star, no points left turn it to game over).
+void UIManager::announceShown(int32_t result) {
+    if (result == shown) return;
+    shown = result;
+    if (result == kGameOverShown)
+        announce(GameEvent::Kind::GameOver);
+    else
+        announce(GameEvent::Kind::Won, {}, result);
 }
 
 /// The summary text: the summarised high score followed directly by its suffix ("12k").

@@ -9,6 +9,36 @@
 
 namespace lr {
 
+/// The level result state `UIManager.sa`, and the one home of its values. Every change that
+/// means something is announced where it is made: a fall from play to lost (a crash, a rail,
+/// anything that writes 0 or less) and the end reached, so that no reader has to watch the
+/// value. Reads and writes like the whole number it is.
+class LevelResult {
+  public:
+    static constexpr int32_t kInPlay = 6;     ///< set when a level starts
+    static constexpr int32_t kEndReached = 3; ///< the end zone: the score decides
+    static constexpr int32_t kLost = 0;       ///< this or less: the level is lost
+    // Any other positive value (the drag steering counts its areas on top of 6) is still play.
+
+    int32_t get() const { return value_; }
+    void set(int32_t v);
+    operator int32_t() const { return value_; }
+    LevelResult& operator=(int32_t v) {
+        set(v);
+        return *this;
+    }
+    LevelResult& operator+=(int32_t d) {
+        set(static_cast<int32_t>(static_cast<uint32_t>(value_) + static_cast<uint32_t>(d)));
+        return *this;
+    }
+    /// Where the changes are announced: the running game's events.
+    void announceTo(GameEvents* events) { events_ = events; }
+
+  private:
+    int32_t value_ = 0;
+    GameEvents* events_ = nullptr;
+};
+
 /// Class-wide state of UIManager, shared by every rule that scores. Score, lives and high score
 /// are guarded: every change goes through GuardedInt, and a change made behind its back is
 /// undone to the last legitimate value and logged.
@@ -17,7 +47,7 @@ struct UIManagerState {
     GuardedInt score;
     GuardedInt leadernumber; ///< lives
     GuardedInt Highscore;
-    int32_t sa = 0; ///< level result state: 6 in play, 3 end reached, <= 0 lost
+    LevelResult sa; ///< level result state: 6 in play, 3 end reached, <= 0 lost
     float highscore_summerize = 0;
 
     void attach(Game& game) {
@@ -33,6 +63,7 @@ struct UIManagerState {
         guard(score, k, "UIManager.score");
         guard(leadernumber, k * 3u + 7u, "UIManager.leadernumber");
         guard(Highscore, k * 5u + 11u, "UIManager.Highscore");
+        sa.announceTo(&game.events());
     }
     static void describe(StateFields<UIManagerState>& f) {
         f.field("score", &UIManagerState::score)
@@ -70,6 +101,7 @@ class UIManager : public Behaviour {
 
   private:
     float countdown = 0; // 0 at the start: the first distance step happens on the first frame
+    int32_t shown = 0;   // the result shown: 1 to 3 stars, -1 game over, 0 none yet
 
   public:
     SceneObject star1;
@@ -90,6 +122,7 @@ class UIManager : public Behaviour {
     void showStars(UIManagerState& s, int stars);
     void showGameOver(UIManagerState& s);
     void showSummary(UIManagerState& s, SceneObject label);
+    void announceShown(int32_t result);
 };
 
 } // namespace lr

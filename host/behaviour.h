@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "host/game_events.h"
 #include "host/object.h"
 #include "host/recycler.h"
 #include "host/registry.h"
@@ -91,6 +92,9 @@ class Behaviour {
     /// Spawns a copy of `source` (template or object) at a world position and rotation.
     SceneObject spawn(SceneObject source, vec3 position, quat rotation) const;
     void loadScene(std::string_view name) const;
+    /// Announces that something happened here, with this behaviour's object as the subject;
+    /// the frontends and the autopilot read it after the frame (Game::events).
+    void announce(GameEvent::Kind kind, SceneObject other = {}, int32_t value = 0) const;
 
   private:
     friend class Game;

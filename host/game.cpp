@@ -944,6 +944,8 @@ void Game::frame(double dt) {
     // The store's pending changes (a pumped store) and held log lines, on the game's own
     // clock so that no clock is read here.
     prefs_->pump(time_.unscaledClock);
+    // What the rules announced in this frame is published for the frontends.
+    events_.endFrame();
     // 8. Drawing.
     if (afterFrame) afterFrame(*this);
 }

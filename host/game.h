@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/behaviour.h"
+#include "host/game_events.h"
 #include "host/input.h"
 #include "host/log.h"
 #include "host/object.h"
@@ -154,6 +155,11 @@ class Game {
     /// Physics steps run since the game started.
     uint64_t physicsSteps() const { return physicsSteps_; }
 
+    // ---- what happened ----
+    /// What the rules announced, published at the end of every frame (host/game_events.h).
+    GameEvents& events() { return events_; }
+    const GameEvents& events() const { return events_; }
+
     // ---- services ----
     /// Class-wide state of type S: made on first use (calling `S::attach(Game&)` if it has
     /// one), kept across scene loads, gone with the game.
@@ -240,6 +246,7 @@ class Game {
     Time time_;
     Input input_;
     Random random_;
+    GameEvents events_;
     std::unique_ptr<PrefsStore> prefs_;
     std::optional<std::filesystem::path> tempPrefsDir_;
     void removeTempPrefsDir();

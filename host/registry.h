@@ -2,6 +2,7 @@
 // The behaviour registry: every behaviour declares once its name, factory, designer fields
 // (name, member, default) and public operations. The scene loader, `lanerush behaviours`,
 // `lanerush check`, the state dump and the tests all read that one list.
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -220,6 +221,13 @@ struct StateField {
     std::function<nlohmann::json(const void*)> get;
     std::function<bool(void*, const nlohmann::json&)> set;
 };
+/// A whole number kept behind get() and set(): a guarded score, the level's result state.
+template <class M>
+concept IntCell = requires(M& m, const M& c) {
+    { c.get() } -> std::same_as<int32_t>;
+    m.set(int32_t{});
+};
+
 template <class T> class StateFields {
   public:
     explicit StateFields(std::vector<StateField>& out) : out_(out) {}
@@ -227,7 +235,7 @@ template <class T> class StateFields {
         out_.push_back({std::move(name),
                         [member](const void* s) -> nlohmann::json {
                             const auto& v = static_cast<const T*>(s)->*member;
-                            if constexpr (std::is_same_v<M, GuardedInt>)
+                            if constexpr (IntCell<M>)
                                 return v.get();
                             else
                                 return v;
@@ -242,13 +250,13 @@ template <class T> class StateFields {
                                 if (!(d >= static_cast<double>(std::numeric_limits<M>::lowest()) &&
                                       d <= static_cast<double>(std::numeric_limits<M>::max())))
                                     return false;
-                            } else if constexpr (std::is_same_v<M, GuardedInt>) {
+                            } else if constexpr (IntCell<M>) {
                                 if (!j.is_number()) return false;
                                 const double d = j.get<double>();
                                 if (!(d >= INT32_MIN && d <= INT32_MAX)) return false;
                             }
                             try {
-                                if constexpr (std::is_same_v<M, GuardedInt>)
+                                if constexpr (IntCell<M>)
                                     v.set(j.get<int32_t>());
                                 else if constexpr (std::is_same_v<M, bool>) {
                                     if (!j.is_boolean()) return false;

@@ -13,6 +13,7 @@ void fireAsChild(Behaviour& shooter, SceneObject shot, vec3 scale, vec3 at) {
     copy.setParent(self, true);
     copy.setLocalScale(scale);
     copy.setLocalPosition(at);
+    shooter.announce(GameEvent::Kind::Shot, copy);
 }
 } // namespace
 

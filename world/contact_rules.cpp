@@ -24,8 +24,8 @@ constexpr double kRailRemoval = 1;   // seconds
 constexpr float kThrownBack = -15;   // step of a car hit by a rail, per frame
 constexpr double kDestrLifetime = 2; // seconds
 constexpr double kGoLifetime = 4;    // seconds
-constexpr int32_t kResultEnd = 3;
-constexpr int32_t kResultLost = 0;
+constexpr int32_t kResultEnd = LevelResult::kEndReached;
+constexpr int32_t kResultLost = LevelResult::kLost;
 
 // An empty field ends the hook at the step that needs it: these helpers say whether the step
 // could be done, so a rule reads `if (!show(bomb)) return;`.
@@ -55,22 +55,25 @@ void emtiaz::tick() {
 
 void emtiaz::hitBegin(SceneObject other) {
     const std::string& tag = other.tag();
-    if (tag == tags::kEnemy && !crashIntoEnemy()) return;
-    if (tag == tags::kRail && !crashIntoRail()) return;
+    if (tag == tags::kEnemy && !crashIntoEnemy(other)) return;
+    if (tag == tags::kRail && !crashIntoRail(other)) return;
     if (tag == tags::kEmtiaz) {
         shared<UIManagerState>().score += kPickupScore;
+        announce(GameEvent::Kind::Pickup, other, kPickupScore);
         remove(other, kPickupRemoval);
     }
 }
 
-bool emtiaz::crashIntoEnemy() {
+bool emtiaz::crashIntoEnemy(SceneObject other) {
     s = kCrashed;
+    announce(GameEvent::Kind::Crash, other);
     start(crashSequence());
     if (!show(bomb) || !show(bomb2)) return false;
     return setSpriteColour(car, kCrashedGrey);
 }
 
-bool emtiaz::crashIntoRail() {
+bool emtiaz::crashIntoRail(SceneObject other) {
+    announce(GameEvent::Kind::Crash, other);
     if (!show(bomb) || !show(bomb2) || !setSpriteColour(car, kCrashedGrey)) return false;
     setResult(kResultLost);
     return true;
@@ -80,8 +83,10 @@ void emtiaz::zoneEnter(SceneObject other) {
     const std::string& tag = other.tag();
     if (tag == tags::kLeadernumber) {
         l = true;
-        shared<UIManagerState>().leadernumber -= 1;
+        UIManagerState& ui = shared<UIManagerState>();
+        ui.leadernumber -= 1;
         l = false;
+        announce(GameEvent::Kind::LifeLost, {}, ui.leadernumber);
     }
     if (tag == tags::kEnd) setResult(kResultEnd);
     if (tag == tags::kShake) startShake();
@@ -124,6 +129,7 @@ void enemy::hitBegin(SceneObject other) {
     l = true;
     shared<UIManagerState>().score -= kEnemyPenalty;
     l = false;
+    announce(GameEvent::Kind::Hit, other, kEnemyPenalty);
     start(blinkSequence());
 }
 

@@ -51,8 +51,8 @@ class emtiaz : public Behaviour {
     void zoneEnter(SceneObject other) override;
 
   private:
-    bool crashIntoEnemy();
-    bool crashIntoRail();
+    bool crashIntoEnemy(SceneObject other);
+    bool crashIntoRail(SceneObject other);
     void setResult(int32_t sa);
     bool startShake();
     Sequence crashSequence();

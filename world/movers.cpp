@@ -28,7 +28,9 @@ void Mover::tick() {
 }
 
 void Mover::hitBegin(SceneObject other) {
-    if (other.tag() == tags::kBuzz) shared<UIManagerState>().score -= kMoverBuzzPenalty;
+    if (other.tag() != tags::kBuzz) return;
+    shared<UIManagerState>().score -= kMoverBuzzPenalty;
+    announce(GameEvent::Kind::Hit, other, kMoverBuzzPenalty);
 }
 
 void Moveritems2::tick() {

@@ -6,7 +6,6 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include "core/level_score.h"
 #include "host/game.h"
 
 namespace lr {
@@ -75,12 +74,10 @@ void Audio::update(Game& game) {
     cueGameEvents(game);
 }
 
-// Only a pickup raises a level's score (hits, gates and the gift lower it), so a rise is the
-// pickup chime. A new level starts again from 0 and is no rise.
+// A pickup has no object of its own that could sound: the rules' word that one was taken is
+// the chime, once on a frame however many were taken.
 void Audio::cueGameEvents(Game& game) {
-    const int32_t score = game.shared<UIManagerState>().score.get();
-    if (score > lastScore_) cue("pickup");
-    lastScore_ = score;
+    if (game.events().happened(GameEvent::Kind::Pickup)) cue("pickup");
 }
 
 int Audio::play(const std::string& name, bool loop) {

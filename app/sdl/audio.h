@@ -2,7 +2,7 @@
 // The game's sound through SDL2_mixer: every object with a sound plays its clip while it is
 // active, and the host's listener volume is the mixer's master volume. Besides the objects'
 // sounds, the frontend cues a few clips itself: the click of a tapped button and the chime of
-// a pickup (the level's score rising), which no object of the scene stands for.
+// a pickup (as the rules announce it), which no object of the scene stands for.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -58,7 +58,6 @@ class Audio {
     std::unordered_map<std::string, Mix_Chunk*> clips_;
     std::vector<Voice> voices_;
     std::unordered_map<std::string, size_t> starts_;
-    int32_t lastScore_ = 0;
     float volume_ = 1; ///< the listener volume of the last update
 };
 

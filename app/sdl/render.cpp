@@ -15,8 +15,6 @@
 #include "app/active_walk.h"
 #include "app/font_lookup.h"
 #include "app/sdl/quad_geometry.h"
-#include "core/level_score.h"
-#include "core/tags.h"
 #include "host/format.h"
 #include "host/game.h"
 
@@ -32,14 +30,12 @@ constexpr int kMaxFontPixels = 600;
 constexpr double kPopSeconds = 0.3;    // a picked-up gem grows and fades
 constexpr double kPointsSeconds = 0.8; // its "+1000" floats up and fades
 constexpr float kPointsRise = 1.2f;    // world units the points float up
-constexpr float kPickupReach = 1.5f;   // a gem gone this close to the car was picked up
 constexpr double kFlashSeconds = 0.35; // a crash lights the road up
 constexpr double kShakeSeconds = 0.45; // and shakes it
 constexpr double kStarGap = 0.35;      // stars shown together come in this far apart
 constexpr double kStarGrow = 0.25;     // each one grows in this long
 constexpr float kPressedShade = 0.7f;  // a held button's image is this much darker
 constexpr const char* kEarnedStar = "star_on";
-constexpr int32_t kInPlay = 6; // the level's result state while it is played
 
 /// A flat placement on the game screen: screen point = origin + v.xy · factor for a vector v
 /// of the object's space (world units for sprites, canvas units for the UI).
@@ -76,22 +72,15 @@ SDL_Color sdlColour(Colour c) { return {channel(c.r), channel(c.g), channel(c.b)
 
 // ---------------------------------------------------------------- the cache
 
-/// What the drawing effects remember from frame to frame: the pickups on the road, the score,
-/// lives and result state the frame before, the pops playing, when each shown star came in and
-/// the button under a held finger.
+/// What the drawing effects remember from frame to frame: the pops playing, the last crash,
+/// when each shown star came in and the button under a held finger.
 struct DrawEffects {
-    struct Pickup {
-        uint32_t index, gen;
-        vec3 position;
-        vec2 size;
-        SDL_Texture* picture; // the cache's, which outlives the pickup
-    };
     struct Pop {
         double start = -1;
         uint32_t index = UINT32_MAX, gen = 0; // the pickup, drawn by the pop from now on
         vec3 position{0, 0, 0};
         vec2 size{0, 0};
-        SDL_Texture* picture = nullptr;
+        SDL_Texture* picture = nullptr; // the cache's, which outlives the pickup
         int32_t points = 0;
     };
     struct StarShow {
@@ -101,11 +90,8 @@ struct DrawEffects {
     };
     uint64_t frame = UINT64_MAX; // the game frame observed last
     double now = 0;
-    std::vector<Pickup> pickups, pickupsNow;
     std::array<Pop, 8> pops{};
     size_t nextPop = 0;
-    bool scored = false;
-    int32_t score = 0, lives = 0, sa = 0;
     double crashAt = -1e9;
     float crashStrength = 0;
     std::unordered_map<uint32_t, StarShow> stars; // by object index
@@ -317,50 +303,32 @@ bool popping(const DrawEffects& fx, uint32_t index, uint32_t gen) {
     return false;
 }
 
-/// A rise of the score pops the pickup nearest the car, whether it is still on the road (its
-/// removal may wait a moment) or went since the frame before; with none in reach, the points
-/// show on the car.
-void popPickups(Game& game, DrawEffects& fx, int32_t rise, std::optional<vec3> car) {
-    if (!car) return;
-    const DrawEffects::Pickup* best = nullptr;
-    float bestDistance = kPickupReach;
-    auto consider = [&](const DrawEffects::Pickup& p, bool mustBeGone) {
-        if (mustBeGone && game.data(p.index, p.gen)) return;
-        float d = glm::distance(vec2(p.position), vec2(*car));
-        if (d < bestDistance && !popping(fx, p.index, p.gen)) best = &p, bestDistance = d;
-    };
-    for (auto& p : fx.pickupsNow)
-        consider(p, false);
-    for (auto& p : fx.pickups)
-        consider(p, true);
-    if (best)
-        startPop(fx,
-                 {fx.now, best->index, best->gen, best->position, best->size, best->picture, rise});
-    else
-        startPop(fx, {fx.now, UINT32_MAX, 0, *car, {0, 0}, nullptr, rise});
+/// The pickup a rule announced is drawn by its pop from now on, where it was taken; when it is
+/// gone already (or pops already), the points show on the car that took it.
+void popPickup(DrawCache::Impl& c, const GameEvent& e) {
+    DrawEffects& fx = c.fx;
+    const ObjectData* d = e.other.data();
+    if (d && d->sprite && !popping(fx, e.other.index(), d->gen)) {
+        vec3 scale = e.other.lossyScale();
+        startPop(fx, {fx.now, e.other.index(), d->gen, e.other.position(),
+                      d->sprite->size * vec2(scale), c.picture(d->sprite->picture), e.value});
+    } else if (e.subject) {
+        startPop(fx, {fx.now, UINT32_MAX, 0, e.subject.position(), {0, 0}, nullptr, e.value});
+    }
 }
 
-/// Compares the level's score, lives and result state with the frame before: a rise pops the
-/// pickups, a crash (the result state falling from play to lost) flashes and shakes hard, a
-/// lost life lighter.
-void followScore(Game& game, DrawEffects& fx, std::optional<vec3> car) {
-    const UIManagerState* ui = game.findShared<UIManagerState>();
-    if (!ui) return;
-    const int32_t score = ui->score.get(), lives = ui->leadernumber.get(), sa = ui->sa;
-    if (fx.scored) {
-        if (score > fx.score && fx.sa > 0) popPickups(game, fx, score - fx.score, car);
-        if (fx.sa == kInPlay && sa <= 0) {
-            fx.crashAt = fx.now;
-            fx.crashStrength = 1;
-        } else if (lives < fx.lives && sa == kInPlay) {
-            fx.crashAt = fx.now;
-            fx.crashStrength = 0.5f;
-        }
+/// What the rules announced in the frame: each pickup pops, a lost level flashes and shakes
+/// hard, a lost life lighter.
+void followEvents(Game& game, DrawCache::Impl& c) {
+    float crash = 0;
+    for (const GameEvent& e : game.events().lastFrame()) {
+        if (e.kind == GameEvent::Kind::Pickup) popPickup(c, e);
+        if (e.kind == GameEvent::Kind::Lost) crash = 1;
+        if (e.kind == GameEvent::Kind::LifeLost) crash = std::max(crash, 0.5f);
     }
-    fx.scored = true;
-    fx.score = score;
-    fx.lives = lives;
-    fx.sa = sa;
+    if (crash == 0) return;
+    c.fx.crashAt = c.fx.now;
+    c.fx.crashStrength = crash;
 }
 
 /// An earned star shown under the same parent as others that came in lately waits its turn.
@@ -382,20 +350,10 @@ void observe(Game& game, DrawCache::Impl& c) {
     if (fx.frame == game.time().frame) return;
     fx.frame = game.time().frame;
     fx.now = game.time().unscaledClock;
-    fx.pickupsNow.clear();
-    std::optional<vec3> car;
     forEachActive(game, [&](uint32_t i, ObjectData& d) {
-        if (d.tag == tags::kBuzz && !car) car = game.handle(i).position();
-        if (d.sprite && d.tag == tags::kEmtiaz) {
-            SceneObject o = game.handle(i);
-            vec3 scale = o.lossyScale();
-            fx.pickupsNow.push_back({i, d.gen, o.position(), d.sprite->size * vec2(scale),
-                                     c.picture(d.sprite->picture)});
-        }
         if (d.image && d.image->picture == kEarnedStar) noteStar(fx, i, d);
     });
-    followScore(game, fx, car);
-    std::swap(fx.pickups, fx.pickupsNow); // the one seen now is the one before, next frame
+    followEvents(game, c);
     std::erase_if(fx.stars, [&](const auto& s) { return s.second.seen != fx.frame; });
     SceneObject b = fx.frontendHeld ? fx.frontendHeld : heldButton(game);
     fx.pressed = b ? b.index() : UINT32_MAX;

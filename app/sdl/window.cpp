@@ -455,6 +455,10 @@ struct PlaySession::Impl : LoopFrontend {
     }
     void afterGameFrame(uint64_t) override {
         audio->update(game());
+        // The drawing's effects follow every game frame, drawn or not: what the rules announced
+        // in a frame the loop caught up on is read before the next frame replaces it.
+        cache->setHeldButton(input->heldButton());
+        cache->observe(game());
         ++framesSinceMouse;
         if (framesToPause > 0) framesToPause = game().time().timeScale == 0 ? 0 : framesToPause - 1;
         showNotices(1.0 / 60.0);
