@@ -30,6 +30,16 @@ class Traffic {
         level_.period = level_.row.spread(tr["period"]);
         level_.slots = lanes + (level_.row.has("patrol") ? 1 : 0);
         const json& laneX = level_.row.raw("lanes");
+        // The lane order and the crossing know so many lanes; more would name lanes, plates
+        // and stagger places that are not there.
+        const std::string where = "level table: level " + std::to_string(level_.row.level());
+        if (lanes < 1 || lanes > 4)
+            throw std::runtime_error(where + ": traffic takes 1 to 4 lanes, not " +
+                                     std::to_string(lanes));
+        if (rails && lanes > int(kLaneTags.size()))
+            throw std::runtime_error(where + ": a rail level has at most 3 lanes");
+        if (!rails && (!laneX.is_array() || laneX.size() < 4 || !laneX[3].is_number()))
+            throw std::runtime_error(where + ": \"lanes\" needs the x of 4 lanes");
         // Fewer lanes use the middle ones first; rail levels keep three evenly spread lanes.
         static const std::array<std::array<int, 4>, 5> order{
             {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 2, 0, 0}, {0, 1, 3, 0}, {0, 1, 2, 3}}};
@@ -101,8 +111,6 @@ class Traffic {
         const float step = -stepFor(level_.speed, kSpawnerScale);
         json behaviours = json::array();
         if (rails) {
-            if (lane < 1 || lane > int(kLaneTags.size()))
-                throw std::runtime_error("level table: a rail level has at most 3 lanes");
             behaviours.push_back({{"type", "Moveritemsenemy"}, {"s", 0}});
             behaviours.push_back(
                 {{"type", "destroyinrail2"}, {"ss", step}, {"car", "."}, {"s1", "./Smoke"}});
