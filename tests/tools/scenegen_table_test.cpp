@@ -2,7 +2,6 @@
 // the generator with a message that names it, instead of writing scenes the game cannot play
 // or a build list that names levels nobody wrote.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "command_run.h"
+#include "host/store/prefs_test_support.h"
 
 namespace lr {
 namespace {
@@ -28,26 +28,17 @@ void PrintTo(const TableFault& f, std::ostream* os) { *os << f.name; }
 
 class ScenegenTable : public ::testing::TestWithParam<TableFault> {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "lanerush-table-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
     /// Runs the generator on the shipped table with one value changed.
     test::CommandResult generate(const char* pointer, const json& value) {
         std::ifstream in(fs::path(LANERUSH_SOURCE_DIR) / "tools" / "level_table.json");
         json table = json::parse(in, nullptr, true, true);
         table[json::json_pointer(pointer)] = value;
-        std::ofstream(dir_ / "table.json") << table.dump(1);
+        const fs::path dir = folder_.path();
+        std::ofstream(dir / "table.json") << table.dump(1);
         return test::runCommand(std::string(LANERUSH_SCENEGEN) + " --table " +
-                                (dir_ / "table.json").string() + " --out " +
-                                (dir_ / "out").string());
+                                (dir / "table.json").string() + " --out " + (dir / "out").string());
     }
-    fs::path dir_;
+    test::StoreFolder folder_; ///< removed with what the generator wrote
 };
 
 TEST_P(ScenegenTable, StopsWithAMessageThatNamesTheFault) {
