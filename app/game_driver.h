@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/frame_hooks.h"
-#include "app/headless.h"
+#include "app/input_script.h"
 #include "app/recording.h"
 #include "host/game.h"
 #include "host/math.h"

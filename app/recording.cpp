@@ -1,8 +1,5 @@
 #include "app/recording.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace lr {
 
 using nlohmann::json;
@@ -115,14 +112,10 @@ bool ScriptPlayer::dumpsAfter(uint64_t frame) const {
 }
 
 std::optional<InputScript> readInputScript(const std::string& file, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot read input script " + file;
-        return std::nullopt;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parseInputScript(ss.str(), file, error);
+    // A replay reads its script as a headless run does, within the same size.
+    std::string text;
+    if (!readInputScriptFile(file, text, error)) return std::nullopt;
+    return parseInputScript(text, file, error);
 }
 
 } // namespace lr

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/headless.h"
+#include "app/input_script.h"
 #include "host/input.h"
 
 namespace lr {

@@ -3,6 +3,7 @@
 // run of a real level replays to the same result.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -287,6 +288,21 @@ TEST(Recording, ARecordedRunOfARealLevelReplaysToItsScore) {
     EXPECT_EQ(dump["shared"]["UIManager.sa"], 3); // the end was reached
     EXPECT_EQ(dump["prefs"]["secure"]["Highscore"], 13000);
     EXPECT_EQ(dump["prefs"]["secure"]["level2"], "on");
+}
+
+// A replay reads its script within the size a headless run takes: a larger file is refused
+// before it costs the memory.
+TEST(Recording, AReplayOverTheSizeOfAnInputScriptIsRefused) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("lanerush-replay-" + std::to_string(::getpid()) + ".json");
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "{\"frames\": [" << std::string(kMaxInputScriptBytes, ' ') << "]}";
+    }
+    std::string error;
+    EXPECT_FALSE(readInputScript(file.string(), &error));
+    EXPECT_NE(error.find("an input script may hold at most 16 MB"), std::string::npos) << error;
+    std::filesystem::remove(file);
 }
 
 } // namespace
