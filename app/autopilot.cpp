@@ -687,6 +687,9 @@ class Autopilot {
     std::vector<uint64_t> seenFrame_;
 };
 
+/// A store delay longer than any level: the store is written once, when its game ends.
+constexpr double kNoWriteUntilTheEnd = 86400;
+
 /// The result the level's referee announced in the frame that ended last, if any: the run
 /// ends on it. A frame that brings both keeps the later one.
 struct Outcome {
@@ -782,6 +785,10 @@ PlayResult playLevel(const std::string& level, const std::vector<std::filesystem
     d.seed = options.seed;
     d.sceneDirs = sceneDirs;
     d.memoryPrefs = true;
+    // Nobody reads the throwaway store of a checked level while it plays: writing it only
+    // when the game ends spares every run the disk work of each new high score (most of the
+    // check's system time, and contention between the threads of the pool).
+    d.storeDelay = kNoWriteUntilTheEnd;
     d.frameLimit = options.maxFrames; // a level still running then counts as lost
     auto driver = GameDriver::open(std::move(d), nullptr, nullptr, std::cerr);
     if (!driver) return r;

@@ -19,6 +19,7 @@ std::unique_ptr<GameDriver> GameDriver::open(DriverOptions options,
     go.memoryPrefs = options.memoryPrefs;
     if (!go.memoryPrefs) go.prefs = prefsOptionsFromEnvironment(options.dataDir);
     go.prefs.writer = options.writer;
+    if (options.storeDelay) go.prefs.flushDelay = *options.storeDelay;
     std::unique_ptr<Game> game;
     try {
         game = std::make_unique<Game>(gameRegistry(), go, std::move(platform));

@@ -35,6 +35,8 @@ struct DriverOptions {
     std::string dataDir;
     /// Who writes the stores: the browser has no threads, its frame loop writes them.
     PrefsWriter writer = PrefsWriter::Thread;
+    /// Seconds between a change to the stores and its write; unset: the store's own delay.
+    std::optional<double> storeDelay;
     /// Echo the debug log to stderr, with the lines the game logged while it started.
     bool echoLog = false;
     /// Game frames played in all (0: no limit).
