@@ -70,6 +70,10 @@ constexpr int kHalvesSubsteps = 2;
 constexpr float kHorizon = 2.2f, kPlanStep = 1.0f / 30.0f, kRoadHalf = 2.2f, kCandidateStep = 0.1f;
 constexpr int kSteps = 66; ///< plan steps in the horizon
 constexpr float kCoarseStep = 0.2f, kSwitchTimes[] = {0.35f, 0.75f};
+/// Steps, besides the start of each leg, at which a last leg takes a new look at the pickups
+/// it can still reach: its model car has closed in on its goal, so fewer of them are in reach.
+constexpr int kLookAgain[] = {5, 16, 28, 34, 40, 46, 52, 58};
+constexpr size_t kLooks = 3 + std::size(kLookAgain);
 
 class Autopilot {
   public:
@@ -320,6 +324,11 @@ class Autopilot {
         }
         legStart_[1] = switchStep_[0];
         legStart_[2] = switchStep_[1];
+        std::copy(std::begin(kLookAgain), std::end(kLookAgain), legStart_ + 3);
+        std::sort(std::begin(legStart_), std::end(legStart_));
+        lookAt_.assign(kSteps + 1, -1);
+        for (size_t l = 0; l < kLooks; ++l)
+            lookAt_[size_t(legStart_[l])] = int(l);
         hits_.reserve(64);
     }
 
@@ -403,7 +412,14 @@ class Autopilot {
         float x = leg.x, v = leg.v, cost = leg.cost;
         int k = leg.k;
         bool going = true;
+        // A leg that drives toward one goal to the end of the plan stays between its car and
+        // that goal: only the pickups that cross that stretch from now on can still count. (The
+        // screen-half car coasts past its goal: no such stretch.)
+        const int first = k;
+        const bool looks = S != Steering::Halves && end == kSteps && overshoot_ >= 0;
         for (; k < end; ++k) {
+            if (looks && k > first && lookAt_[size_t(k)] >= 0)
+                gain = std::min(gain, pickupsWithin(x, goal, k));
             const float from = x;
             advance<S>(x, v, goal, kPlanStep);
             // Checked halfway through the step: counting the whole way a fast finger-driven
@@ -473,15 +489,17 @@ class Autopilot {
                 int& at = pickupOf_[cr.thing];
                 if (at < 0) {
                     at = int(pickups_.size());
-                    pickups_.push_back({{kFar, kFar, kFar}, {-kFar, -kFar, -kFar}, {0, 0, 0}});
+                    PickupSpan& fresh = pickups_.emplace_back();
+                    std::fill(std::begin(fresh.lo), std::end(fresh.lo), kFar);
+                    std::fill(std::begin(fresh.hi), std::end(fresh.hi), -kFar);
+                    std::fill(std::begin(fresh.value), std::end(fresh.value), 0.f);
                 }
                 PickupSpan& span = pickups_[size_t(at)];
-                for (size_t l = 0; l < 3; ++l)
-                    if (k >= legStart_[l]) {
-                        span.lo[l] = std::min(span.lo[l], cr.x - cr.reach);
-                        span.hi[l] = std::max(span.hi[l], cr.x + cr.reach);
-                        span.value[l] = -cr.value;
-                    }
+                for (size_t l = 0; l < kLooks && k >= legStart_[l]; ++l) {
+                    span.lo[l] = std::min(span.lo[l], cr.x - cr.reach);
+                    span.hi[l] = std::max(span.hi[l], cr.x + cr.reach);
+                    span.value[l] = -cr.value;
+                }
             }
             pickupAfter_[size_t(k)] = total;
         }
@@ -492,9 +510,10 @@ class Autopilot {
     /// the goal (give or take the overshoot of its steering), so only the pickups that cross
     /// that stretch can count.
     float pickupsWithin(float x, float goal, int k) const {
-        const size_t l = k == legStart_[0] ? 0 : k == legStart_[1] ? 1 : k == legStart_[2] ? 2 : 3;
-        if (l == 3 || overshoot_ < 0 || !(pickupAfter_[size_t(k)] > 0))
+        const int look = lookAt_[size_t(k)];
+        if (look < 0 || overshoot_ < 0 || !(pickupAfter_[size_t(k)] > 0))
             return pickupAfter_[size_t(k)];
+        const size_t l = size_t(look);
         // The margin covers the rounding of the model's steps and of the reaches.
         const float lo = std::min(x, goal) - overshoot_ - 1e-3f,
                     hi = std::max(x, goal) + overshoot_ + 1e-3f;
@@ -667,11 +686,14 @@ class Autopilot {
     /// Where a pickup can be touched from one of the steps a last leg starts at on: across
     /// which stretch, and for how much at most.
     struct PickupSpan {
-        float lo[3], hi[3], value[3];
+        float lo[kLooks], hi[kLooks], value[kLooks];
     };
     std::vector<PickupSpan> pickups_;
     std::vector<int> pickupOf_; ///< per thing: its place in pickups_, or -1
-    int legStart_[3] = {};      ///< the steps a last leg starts at: 0 and the switch steps
+    /// The steps a leg can look at the pickups again, in order: 0, the switch steps and
+    /// kLookAgain; lookAt_ gives each step's place among them, or -1.
+    int legStart_[kLooks] = {};
+    std::vector<int> lookAt_;
     float overshoot_ = -1;
     std::vector<float> pickupSeen_; ///< per thing, while finding pickupAfter_
     std::vector<uint32_t> hits_;    ///< the things the plan being scored has touched
