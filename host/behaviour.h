@@ -97,7 +97,7 @@ class Behaviour {
     void announce(GameEvent::Kind kind, SceneObject other = {}, int32_t value = 0) const;
 
   private:
-    friend class Game;
+    friend class Lifecycle; // keeps the hook state below
     Game* game_ = nullptr;
     ObjectData* data_ = nullptr;
     SceneObject self_;

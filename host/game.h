@@ -1,6 +1,8 @@
 #pragma once
-// One running game: the object pool, the frame loop, time, sequences, scheduled calls,
-// class-wide state, random draws, input, physics, the stores and the platform services.
+// One running game. It composes the parts that stand alone (the object pool, the lifecycle of
+// behaviours, spawning, timers, cameras, follow links, scene files) with time, class-wide
+// state, random draws, input, physics, the stores and the platform services, and it keeps the
+// order of the frame in one place (Game::frame).
 // Nothing here is global: a test can run several games side by side in one process.
 #include <coroutine>
 #include <filesystem>
@@ -14,17 +16,24 @@
 #include <nlohmann/json.hpp>
 
 #include "host/behaviour.h"
+#include "host/cameras.h"
+#include "host/followers.h"
 #include "host/game_events.h"
 #include "host/input.h"
+#include "host/lifecycle.h"
 #include "host/log.h"
 #include "host/object.h"
+#include "host/object_pool.h"
 #include "host/physics.h"
 #include "host/platform.h"
 #include "host/prefs.h"
 #include "host/random.h"
 #include "host/registry.h"
+#include "host/scene_files.h"
 #include "host/sequence.h"
+#include "host/spawning.h"
 #include "host/time.h"
+#include "host/timers.h"
 
 namespace lr {
 
@@ -60,11 +69,13 @@ class Game {
     void requestSceneLoad(std::string_view name);
     const std::string& sceneName() const { return sceneName_; }
     /// Finds the file of a scene name in the scene folders (or a path given directly).
-    std::optional<std::filesystem::path> findScene(std::string_view nameOrPath) const;
+    std::optional<std::filesystem::path> findScene(std::string_view nameOrPath) const {
+        return files_.find(nameOrPath);
+    }
     /// The latest scene load asked for by a rule that failed (its first problem), and how
     /// many have failed: the frontend shows it; the game stays in the scene it was in.
-    const std::string& loadFailure() const { return loadFailure_; }
-    uint64_t loadFailures() const { return loadFailures_; }
+    const std::string& loadFailure() const { return files_.lastFailure(); }
+    uint64_t loadFailures() const { return files_.failures(); }
     /// The scene folders searched by name, in order (frontends find art and sounds beside them).
     const std::vector<std::filesystem::path>& sceneDirs() const { return options_.sceneDirs; }
 
@@ -88,22 +99,26 @@ class Game {
     /// Object by path from the scene root ("Canvas/Panel/Score"), or "@Template/Child".
     SceneObject find(std::string_view path) const;
     /// Top-level objects of the scene, in scene order.
-    const std::vector<uint32_t>& roots() const { return roots_; }
-    SceneObject createObject(std::string_view name, SceneObject parent = {});
+    const std::vector<uint32_t>& roots() const { return pool_.roots(); }
+    SceneObject createObject(std::string_view name, SceneObject parent = {}) {
+        return spawning_.create(name, parent);
+    }
     /// Deep copy of an object tree with its components and behaviours; object fields that
     /// point inside the source tree point inside the copy. Created and enabled hooks run at once.
-    SceneObject spawn(SceneObject source, vec3 position, quat rotation, SceneObject parent = {});
+    SceneObject spawn(SceneObject source, vec3 position, quat rotation, SceneObject parent = {}) {
+        return spawning_.spawn(source, position, rotation, parent);
+    }
     /// Removes an object and its children: at the end of the frame when `seconds` is 0,
     /// else after that many scaled seconds. A pending delayed removal is never postponed.
     void remove(SceneObject o, double seconds = 0);
-    SceneObject handle(uint32_t index) const;
-    ObjectData* data(uint32_t index, uint32_t gen) const;
-    ObjectData& dataAt(uint32_t index) const { return *pool_[index]; }
+    SceneObject handle(uint32_t index) const { return pool_.handle(index); }
+    ObjectData* data(uint32_t index, uint32_t gen) const { return pool_.data(index, gen); }
+    ObjectData& dataAt(uint32_t index) const { return pool_.at(index); }
     size_t poolSize() const { return pool_.size(); }
-    size_t liveObjectCount() const;
-    void setActive(SceneObject o, bool active);
+    size_t liveObjectCount() const { return pool_.liveCount(); }
+    void setActive(SceneObject o, bool active) { lifecycle_.setActive(o, active); }
     void setParent(SceneObject o, SceneObject parent, bool keepWorld);
-    void setBehaviourEnabled(Behaviour& b, bool on);
+    void setBehaviourEnabled(Behaviour& b, bool on) { lifecycle_.setEnabled(b, on); }
     Behaviour* addBehaviour(SceneObject o, std::string_view type);
     /// Sends a named message: calls the operation of that name on every behaviour of `o`
     /// that has one; with no receiver, an error goes to the debug log.
@@ -117,20 +132,24 @@ class Game {
     // the old scene is gone.
     /// A new object with no components, behaviours or hooks: a child of `parent`, else a root
     /// of the scene, or of the templates when `isTemplate` (a child of a template is one too).
-    SceneObject buildObject(std::string_view name, SceneObject parent, bool isTemplate);
+    SceneObject buildObject(std::string_view name, SceneObject parent, bool isTemplate) {
+        return spawning_.build(name, parent, isTemplate);
+    }
     /// A behaviour of `type` on an object being built, with its designer defaults; no hook
     /// runs. Its fields may be set (and setEnabled called) until activateScene.
-    Behaviour& attachBehaviour(SceneObject o, const BehaviourType& type);
+    Behaviour& attachBehaviour(SceneObject o, const BehaviourType& type) {
+        return spawning_.attach(o, type);
+    }
     /// The object is complete: its behaviours join the scene order, its body the physics
     /// world, its follow link the followers. Once per object, in scene order.
-    void finishObject(SceneObject o);
+    void finishObject(SceneObject o) { spawning_.finish(o); }
     /// Activates the scene's roots in scene order: `created`, then `enabled`, object by object.
-    void activateScene();
+    void activateScene() { spawning_.activateScene(); }
     /// The other object's box while a contact or zone hook runs, else -1.
-    int contactOtherBox() const { return contactOtherBox_; }
+    int contactOtherBox() const { return lifecycle_.contactOtherBox(); }
 
     // ---- camera ----
-    SceneObject mainCamera() const;
+    SceneObject mainCamera() const { return cameras_.main(); }
     vec2 screenSize() const { return options_.screenSize; }
     void setScreenSize(vec2 s) { options_.screenSize = s; }
     /// World point to screen pixels (origin bottom-left, y up; z is the depth from the camera),
@@ -141,11 +160,16 @@ class Game {
     vec3 screenToWorld(vec3 screen) const;
 
     // ---- timed sequences and scheduled calls ----
-    void startSequence(Behaviour& owner, Sequence s);
+    void startSequence(Behaviour& owner, Sequence s) {
+        timers_.start(owner.object(), std::move(s));
+    }
     /// Calls `fn` every `period` scaled seconds, the first call `delay` seconds from now.
     /// A long frame makes up every call that fell due, in order (at most 10000 per frame).
-    void scheduleRepeating(Behaviour& owner, double delay, double period, std::function<void()> fn);
-    size_t runningSequenceCount() const { return sequences_.size(); }
+    void scheduleRepeating(Behaviour& owner, double delay, double period,
+                           std::function<void()> fn) {
+        timers_.scheduleRepeating(owner.object(), delay, period, std::move(fn));
+    }
+    size_t runningSequenceCount() const { return timers_.runningSequenceCount(); }
 
     // ---- physics steps ----
     /// At most this many fixed steps run in one frame; the time beyond them is dropped.
@@ -192,52 +216,17 @@ class Game {
     std::function<void(Game&)> afterFrame;
 
   private:
-    struct RunningSequence {
-        Sequence::Handle h;
-        uint32_t owner, ownerGen;
-    };
-    struct Scheduled {
-        uint32_t owner, ownerGen;
-        double next, period;
-        std::function<void()> fn;
-    };
-    /// A free slot, emptied. With `forCopy` the slot's components are left for the copy to
-    /// overwrite, so that a slot reused by the same kind of copy keeps its buffers.
-    uint32_t allocObject(bool forCopy = false);
-    /// Removes an object and its children at once.
-    void destroyNow(uint32_t index);
-    /// The removal itself, without tidying the lists it leaves holes in (see tidyRemovals).
-    void destroyTree(uint32_t index, bool parentGoes);
-    /// Takes removed objects out of the root, template and child lists, all in one pass, and
-    /// only then frees their slots (a slot must not come back while a list still names it).
-    void tidyRemovals();
-    void compactOrder();
+    /// What else happens when an object goes: its behaviours' `disabled`, its body, cameras.
+    void objectGoing(uint32_t index, ObjectData& d);
     void destroyScene();
     void makeRoomForCopies();
-    void refreshActive(uint32_t index, bool parentActive);
-    void runCreated(ObjectData& d);
-    /// Ties a new behaviour (or a copy's) to its object: the one place that does it.
-    void wireBehaviour(Behaviour& b, const BehaviourType& type, SceneObject o);
-    /// The one rule of `enabled` / `disabled`: a behaviour is live while it is enabled on an
-    /// active object that is not a template and not going (`objectGoing`); the hook runs when
-    /// that changes.
-    void refreshLive(Behaviour& b, bool objectGoing = false);
-    template <class F> void forEachLive(const std::vector<uint32_t>& places, F&& f);
     void deliverInputActions();
     void runFixedSteps();
-    void deliverContacts();
     void takeOutOfPhysics(uint32_t index);
-    void runBegins();
-    void runSequences();
-    void runScheduled();
-    void runDelayedRemovals();
     void endOfFrame();
-    void placeFollowers();
-    void registerBehaviour(Behaviour* b);
-    uint32_t cloneTree(uint32_t src, uint32_t parent,
-                       std::vector<std::pair<uint32_t, uint32_t>>& map);
-    void remapRefs(uint32_t root, const std::vector<std::pair<uint32_t, uint32_t>>& map);
-    void camerasChanged() const { cameraKnown_ = false; }
+    void removeBatches();
+    void switchSceneIfAsked();
+    void removeTempPrefsDir();
 
     const Registry& registry_;
     GameOptions options_;
@@ -249,7 +238,6 @@ class Game {
     GameEvents events_;
     std::unique_ptr<PrefsStore> prefs_;
     std::optional<std::filesystem::path> tempPrefsDir_;
-    void removeTempPrefsDir();
     std::unique_ptr<Physics> physics_;
     double accumulator_ = 0;
     double droppedPhysicsSeconds_ = 0;
@@ -257,33 +245,16 @@ class Game {
     bool droppedLogged_ = false;
     uint32_t guardKey_;
 
-    std::vector<std::unique_ptr<ObjectData>> pool_;
-    std::vector<SceneObject> followers_; ///< objects with a follow link; dead ones are dropped
-    std::vector<uint32_t> free_;
-    std::vector<uint32_t> roots_;
-    std::vector<uint32_t> templates_;
-    std::vector<Behaviour*> order_; // every live behaviour, in scene order; removed ones are holes
-    size_t orderHoles_ = 0;
-    std::vector<uint32_t>
-        unbegun_; // places in order_ of behaviours that may not have begun, ascending
-    // Places in order_ of the behaviours that declare tick, lateTick and physicsTick, ascending.
-    std::vector<uint32_t> ticking_, lateTicking_, physicsTicking_;
-    std::vector<uint32_t> pendingRemoval_;
-    std::vector<uint32_t> removalBatch_; // pendingRemoval_ of the batch being removed
-    std::vector<uint32_t> removedSlots_; // removed, not yet free: lists still name them
-    std::vector<uint32_t> dirtyParents_; // objects whose child lists name removed objects
-    bool rootsDirty_ = false;            // roots_ or templates_ name removed objects
-    bool removedThisFrame_ = false;
-    bool sequenceEnded_ = false;
-    std::vector<std::pair<uint32_t, uint32_t>> cloneMap_; // source → copy, while spawning
-    mutable uint32_t cameraIndex_ = UINT32_MAX; // the main camera, found again when invalid
-    mutable uint32_t cameraGen_ = 0;
-    mutable bool cameraKnown_ = false;
-    std::vector<uint32_t> delayed_; // objects with a pending delayed removal
-    std::vector<RunningSequence> sequences_;
-    std::vector<Scheduled> scheduled_;
+    // The parts, in the order they lean on each other.
+    ObjectPool pool_;
+    Cameras cameras_;
+    Followers followers_;
+    Lifecycle lifecycle_;
+    Spawning spawning_;
+    Timers timers_;
+    SceneFiles files_;
+
     std::vector<ContactEvent> contacts_;
-    int contactOtherBox_ = -1; // the other object's box while a contact hook runs
     std::vector<std::pair<uint32_t, uint32_t>> queuedPresses_, pressesNow_;
     struct QueuedOp {
         uint32_t obj, gen;
@@ -292,10 +263,6 @@ class Game {
     std::vector<QueuedOp> queuedOps_, opsNow_;
     std::vector<std::shared_ptr<void>> shared_;
     std::string sceneName_;
-    std::filesystem::path sceneFile_;
-    std::optional<std::string> pendingLoad_;
-    std::string loadFailure_;
-    uint64_t loadFailures_ = 0;
 };
 
 template <class S> S& Behaviour::shared() const { return game_->shared<S>(); }
