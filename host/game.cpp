@@ -2,13 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <stdexcept>
 
 #include "host/format.h"
@@ -38,7 +34,7 @@ Game::Game(const Registry& registry, GameOptions options, std::unique_ptr<Platfo
       pool_(*this, [this](uint32_t index, ObjectData& d) { objectGoing(index, d); }),
       cameras_(pool_), lifecycle_(*this, pool_, cameras_),
       spawning_(pool_, lifecycle_, *physics_, followers_, cameras_), timers_(pool_, time_),
-      files_(options_.sceneDirs, log_) {
+      files_(options_.sceneDirs, log_), operations_(pool_, input_, log_) {
     if (!platform) platform = std::make_unique<HeadlessPlatform>(log_);
     platform_ = std::move(platform);
     guardKey_ = static_cast<uint32_t>(std::random_device{}()) | 1u;
@@ -162,68 +158,6 @@ vec3 Game::screenToWorld(vec3 s) const {
     return Cameras::screenToWorld(s, mainCamera(), options_.screenSize);
 }
 
-void Game::sendMessage(SceneObject o, std::string_view message) {
-    ObjectData* d = o.data();
-    bool received = false;
-    if (d)
-        for (size_t i = 0; i < d->behaviours.size(); ++i) {
-            Behaviour* b = d->behaviours[i].get();
-            if (const OperationInfo* op = b->type().operation(message)) {
-                op->call(*b);
-                received = true;
-            }
-        }
-    if (!received)
-        log_.error("SendMessage " + std::string(message) + " has no receiver (object " +
-                   (d ? o.path() : std::string("<none>")) + ")");
-}
-
-// ---------------------------------------------------------------- buttons and operations
-
-void Game::queueButtonPress(SceneObject b) {
-    if (!b) return;
-    if (InputObserver* o = input_.observer()) o->pressButton(b.path());
-    queuedPresses_.emplace_back(b.index(), b.generation());
-}
-void Game::queueOperation(SceneObject t, std::string type, std::string op) {
-    if (!t) return;
-    if (InputObserver* o = input_.observer()) o->queueOperation(t.path(), type, op);
-    queuedOps_.push_back({t.index(), t.generation(), std::move(type), std::move(op)});
-}
-
-void Game::pressButton(SceneObject bo) {
-    Button* b = bo.button();
-    if (!b || !b->interactable || !bo.activeInHierarchy()) return;
-    // Copies: a handler may load a scene or add listeners.
-    auto bindings = b->bindings;
-    for (auto& bind : bindings) {
-        SceneObject target(this, bind.resolvedIndex, bind.resolvedGen);
-        if (!target) continue;
-        if (!callOperation(target, bind.behaviour, bind.operation))
-            log_.error("button " + bo.path() + ": no operation " + bind.behaviour + "." +
-                       bind.operation);
-    }
-    if (Button* again = bo.button()) {
-        auto listeners = again->listeners;
-        for (auto& l : listeners)
-            l();
-    }
-}
-
-bool Game::callOperation(SceneObject target, std::string_view type, std::string_view op) {
-    ObjectData* d = target.data();
-    if (!d) return false;
-    for (size_t i = 0; i < d->behaviours.size(); ++i) {
-        Behaviour* b = d->behaviours[i].get();
-        if (b->type().name != type) continue;
-        if (const OperationInfo* o = b->type().operation(op)) {
-            o->call(*b);
-            return true;
-        }
-    }
-    return false;
-}
-
 void* Game::sharedById(uint32_t id, std::shared_ptr<void> (*make)(Game&)) {
     if (id >= shared_.size()) shared_.resize(id + 1);
     if (!shared_[id]) shared_[id] = make(*this);
@@ -242,7 +176,7 @@ void Game::frame(double dt) {
     time_.clock += static_cast<double>(time_.delta);
 
     // 1. Input: the snapshot is already in input_; button presses and scripted calls run now.
-    deliverInputActions();
+    operations_.deliverQueued();
     // 2. begin of behaviours that are new since the last frame, so that their first physics
     //    step and first contacts are not lost; then the fixed physics steps with their contacts.
     lifecycle_.runBegins();
@@ -269,20 +203,6 @@ void Game::frame(double dt) {
     events_.endFrame();
     // 8. Drawing.
     if (afterFrame) afterFrame(*this);
-}
-
-void Game::deliverInputActions() {
-    // Swapped with the lists of the last frame, so both keep their buffers.
-    pressesNow_.clear();
-    pressesNow_.swap(queuedPresses_);
-    for (auto& [i, g] : pressesNow_)
-        if (data(i, g)) pressButton(SceneObject(this, i, g));
-    opsNow_.clear();
-    opsNow_.swap(queuedOps_);
-    for (auto& q : opsNow_)
-        if (data(q.obj, q.gen) && !callOperation(SceneObject(this, q.obj, q.gen), q.type, q.op))
-            log_.error("no operation " + q.type + "." + q.op + " on " +
-                       SceneObject(this, q.obj, q.gen).path());
 }
 
 void Game::runFixedSteps() {
@@ -365,8 +285,7 @@ void Game::destroyScene() {
     followers_.clear();
     timers_.forgetDelayedRemovals();
     lifecycle_.compact();
-    queuedPresses_.clear();
-    queuedOps_.clear();
+    operations_.clearQueued();
     cameras_.changed();
 }
 

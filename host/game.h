@@ -1,8 +1,8 @@
 #pragma once
 // One running game. It composes the parts that stand alone (the object pool, the lifecycle of
-// behaviours, spawning, timers, cameras, follow links, scene files) with time, class-wide
-// state, random draws, input, physics, the stores and the platform services, and it keeps the
-// order of the frame in one place (Game::frame).
+// behaviours, spawning, timers, cameras, follow links, scene files, buttons and operations)
+// with time, class-wide state, random draws, input, physics, the stores and the platform
+// services, and it keeps the order of the frame in one place (Game::frame).
 // Nothing here is global: a test can run several games side by side in one process.
 #include <coroutine>
 #include <filesystem>
@@ -24,6 +24,7 @@
 #include "host/log.h"
 #include "host/object.h"
 #include "host/object_pool.h"
+#include "host/operations.h"
 #include "host/physics.h"
 #include "host/platform.h"
 #include "host/prefs.h"
@@ -87,13 +88,17 @@ class Game {
     void setTimeScale(float s) { time_.timeScale = s < 0 ? 0 : s; }
     Input& input() { return input_; }
     /// Presses a UI button (its bindings, then its listeners) at the start of the next frame.
-    void queueButtonPress(SceneObject button);
+    void queueButtonPress(SceneObject button) { operations_.queuePress(button); }
     /// Calls a public operation at the start of the next frame.
-    void queueOperation(SceneObject target, std::string behaviour, std::string operation);
+    void queueOperation(SceneObject target, std::string behaviour, std::string operation) {
+        operations_.queueCall(target, std::move(behaviour), std::move(operation));
+    }
     /// Presses a button now: calls its bindings, then its listeners.
-    void pressButton(SceneObject button);
+    void pressButton(SceneObject button) { operations_.press(button); }
     /// Calls operation `op` of the first behaviour of type `type` on `target`; false when none.
-    bool callOperation(SceneObject target, std::string_view type, std::string_view op);
+    bool callOperation(SceneObject target, std::string_view type, std::string_view op) {
+        return operations_.call(target, type, op);
+    }
 
     // ---- objects ----
     /// Object by path from the scene root ("Canvas/Panel/Score"), or "@Template/Child".
@@ -122,7 +127,7 @@ class Game {
     Behaviour* addBehaviour(SceneObject o, std::string_view type);
     /// Sends a named message: calls the operation of that name on every behaviour of `o`
     /// that has one; with no receiver, an error goes to the debug log.
-    void sendMessage(SceneObject o, std::string_view message);
+    void sendMessage(SceneObject o, std::string_view message) { operations_.send(o, message); }
 
     // ---- building a scene (the scene loader's build pass) ----
     // A scene is built in three steps so that every reference between its objects is set
@@ -220,7 +225,6 @@ class Game {
     void objectGoing(uint32_t index, ObjectData& d);
     void destroyScene();
     void makeRoomForCopies();
-    void deliverInputActions();
     void runFixedSteps();
     void takeOutOfPhysics(uint32_t index);
     void endOfFrame();
@@ -253,14 +257,9 @@ class Game {
     Spawning spawning_;
     Timers timers_;
     SceneFiles files_;
+    Operations operations_;
 
     std::vector<ContactEvent> contacts_;
-    std::vector<std::pair<uint32_t, uint32_t>> queuedPresses_, pressesNow_;
-    struct QueuedOp {
-        uint32_t obj, gen;
-        std::string type, op;
-    };
-    std::vector<QueuedOp> queuedOps_, opsNow_;
     std::vector<std::shared_ptr<void>> shared_;
     std::string sceneName_;
 };
