@@ -8,7 +8,7 @@
 namespace lr {
 namespace {
 
-TEST(SceneFiles, ARuleMayNameASceneButNotAPath) {
+TEST(SceneSwitch, ARuleMayNameASceneButNotAPath) {
     struct Case {
         const char* name;
         bool isName;
@@ -19,7 +19,7 @@ TEST(SceneFiles, ARuleMayNameASceneButNotAPath) {
         EXPECT_EQ(SceneFiles::isSceneName(c.name), c.isName) << '"' << c.name << '"';
 }
 
-TEST(SceneFiles, TheFirstSwitchAskedForWinsAndALaterOneIsLogged) {
+TEST(SceneSwitch, TheFirstSwitchAskedForWinsAndALaterOneIsLogged) {
     Log log;
     std::vector<std::filesystem::path> dirs;
     SceneFiles files(dirs, log);
@@ -32,7 +32,7 @@ TEST(SceneFiles, TheFirstSwitchAskedForWinsAndALaterOneIsLogged) {
     EXPECT_NE(log.lines()[0].find("scene load of menu ignored: level2"), std::string::npos);
 }
 
-TEST(SceneFiles, AFailedSwitchKeepsItsFirstLineAndCounts) {
+TEST(SceneSwitch, AFailedSwitchKeepsItsFirstLineAndCounts) {
     Log log;
     std::vector<std::filesystem::path> dirs;
     SceneFiles files(dirs, log);
