@@ -45,16 +45,6 @@ std::optional<std::string> absolutePath(std::string_view ref, const std::string&
     return out;
 }
 
-vec3 readVec3(const json& j, vec3 fallback) {
-    if (j.is_number()) {
-        float v = j.get<float>();
-        return {v, v, v};
-    }
-    vec3 r = fallback;
-    for (size_t i = 0; i < j.size() && i < 3; ++i)
-        r[static_cast<int>(i)] = j[i].get<float>();
-    return r;
-}
 vec2 readVec2(const json& j) { return {j[0].get<float>(), j[1].get<float>()}; }
 Colour readColour(const json& j) {
     Colour c{1, 1, 1, 1};

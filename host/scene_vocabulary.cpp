@@ -113,18 +113,6 @@ const ComponentType* SceneVocabulary::component(std::string_view k) const {
     return nullptr;
 }
 
-namespace {
-
-KeyInfo shaped(std::string key, ValueShape shape, std::string meaning) {
-    KeyInfo k;
-    k.key = std::move(key);
-    k.shape = shape;
-    k.meaning = std::move(meaning);
-    return k;
-}
-
-/// An object's position or scale: a list of two or three numbers (a lone number too, for the
-/// scale), the z left out keeping `fallback`.
 vec3 readVec3(const json& j, vec3 fallback) {
     if (j.is_number()) {
         float v = j.get<float>();
@@ -134,6 +122,16 @@ vec3 readVec3(const json& j, vec3 fallback) {
     for (size_t i = 0; i < j.size() && i < 3; ++i)
         r[static_cast<int>(i)] = j[i].get<float>();
     return r;
+}
+
+namespace {
+
+KeyInfo shaped(std::string key, ValueShape shape, std::string meaning) {
+    KeyInfo k;
+    k.key = std::move(key);
+    k.shape = shape;
+    k.meaning = std::move(meaning);
+    return k;
 }
 
 std::vector<KeyInfo> sceneKeys() {

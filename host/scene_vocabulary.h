@@ -56,6 +56,9 @@ bool inRange(const nlohmann::json& v, Range r);
 bool allInRange(const nlohmann::json& v, Range r);
 /// A list of `minN` to `maxN` numbers.
 bool isNumberList(const nlohmann::json& v, size_t minN, size_t maxN);
+/// An object's position or scale: a list of two or three numbers (a lone number too, for the
+/// scale), the z left out keeping `fallback`.
+vec3 readVec3(const nlohmann::json& j, vec3 fallback);
 /// "from 0 to 1", "above 0 up to 1000000".
 std::string rangeText(Range r);
 /// "a number from 0.01 to 1000000", "a whole number from -10000 to 10000".
