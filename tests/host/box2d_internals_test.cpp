@@ -10,7 +10,7 @@
 
 namespace {
 
-struct BodySpec {
+struct BodyPlan {
     float x, y, angle; // where it starts (radians)
     float offsetX;     // of its box, so that its centre of mass is not its origin
     bool sensor, enabled;
@@ -21,7 +21,7 @@ struct TestWorld {
     std::unique_ptr<b2World> world = std::make_unique<b2World>(b2Vec2(0, 0));
     std::vector<b2Body*> bodies;
 
-    explicit TestWorld(const std::vector<BodySpec>& specs) {
+    explicit TestWorld(const std::vector<BodyPlan>& plans) {
         b2BodyDef zone;
         zone.position.Set(0, 0);
         b2Body* z = world->CreateBody(&zone);
@@ -31,7 +31,7 @@ struct TestWorld {
         zf.shape = &zoneBox;
         zf.isSensor = true;
         z->CreateFixture(&zf);
-        for (const BodySpec& s : specs) {
+        for (const BodyPlan& s : plans) {
             b2BodyDef bd;
             bd.type = b2_dynamicBody;
             bd.gravityScale = 0;
@@ -86,16 +86,16 @@ int touching(b2World& w) {
 TEST(Box2dInternals, ASlidBodyIsWhereSetTransformPutsIt) {
     // Small steps that stay inside the tree's bounds, long ones that leave them, a turned body,
     // an offset box, a solid box, and a switched-off body (no proxies).
-    const std::vector<BodySpec> specs = {
+    const std::vector<BodyPlan> plans = {
         {-3, 0, 0, 0, true, true},      {3, 0.2f, 0.7f, 0, true, true},
         {0, -3, 0, 0.3f, false, true},  {0, 3, -1.1f, 0.3f, true, true},
         {-2, -2, 0.2f, 0, true, false},
     };
     const b2Vec2 steps[] = {{0.06f, 0}, {-0.06f, 0.01f}, {0, 0.06f}, {0, -0.06f}, {0.05f, 0.05f}};
-    TestWorld byTransform(specs), bySlide(specs);
+    TestWorld byTransform(plans), bySlide(plans);
     int touches = 0;
     for (int frame = 0; frame < 120; ++frame) {
-        for (size_t i = 0; i < specs.size(); ++i) {
+        for (size_t i = 0; i < plans.size(); ++i) {
             const b2Vec2 d = (frame % 40 == 39 ? 9.0f : 1.0f) * steps[i];
             b2Body& a = *byTransform.bodies[i];
             b2Body& b = *bySlide.bodies[i];
