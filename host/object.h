@@ -217,8 +217,22 @@ inline void worldTransform(const Game& game, const ObjectData& d, vec3& pos, qua
 void composeWorldTransform(const Game& game, const ObjectData& d, vec3& pos, quat& rot,
                            vec3& scale);
 
+/// The components an object may carry: what a scene file describes, what a copy takes from
+/// its source. Kept in one struct so that a new component is copied everywhere at once.
+struct ObjectComponents {
+    std::optional<Sprite> sprite;
+    std::optional<Label> label;
+    std::optional<Image> image;
+    std::optional<Button> button;
+    std::optional<Follow> follow;
+    std::optional<Camera> camera;
+    std::optional<Sound> sound;
+    std::optional<BodyDesc> body;
+    std::vector<BoxDesc> boxes;
+};
+
 /// What the host keeps per object. Behaviours use SceneObject, not this.
-struct ObjectData {
+struct ObjectData : ObjectComponents {
     uint32_t gen = 1;
     bool alive = false;      // slot in use
     bool removing = false;   // removal requested; goes at the end of the frame
@@ -238,15 +252,6 @@ struct ObjectData {
     vec3 localScale{1, 1, 1};
     uint64_t transformVersion = 0; // bumped on every transform change of this object
     std::vector<std::unique_ptr<Behaviour>> behaviours;
-    std::optional<Sprite> sprite;
-    std::optional<Label> label;
-    std::optional<Image> image;
-    std::optional<Button> button;
-    std::optional<Follow> follow;
-    std::optional<Camera> camera;
-    std::optional<Sound> sound;
-    std::optional<BodyDesc> body;
-    std::vector<BoxDesc> boxes;
     int32_t physicsSlot = -1; // index into the physics world's bodies
     double removeAt = -1;     // scaled clock time of a pending delayed removal
 };

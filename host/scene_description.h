@@ -36,8 +36,9 @@ struct BehaviourDesc {
     const FieldValue* value(std::string_view field) const;
 };
 
-/// An object of the scene or a template, with the keys and components the scene gives it.
-struct ObjectDesc {
+/// An object of the scene or a template, with the keys and components the scene gives it
+/// (its boxes: `box`, then `boxes`).
+struct ObjectDesc : ObjectComponents {
     std::string name; ///< as the object is called (a template root without one: its key)
     bool nameWritten = false;
     std::string path; ///< "Canvas/Panel", "@Car/Buzz"
@@ -48,15 +49,6 @@ struct ObjectDesc {
     std::optional<vec3> position;
     std::optional<quat> rotation;
     std::optional<vec3> scale;
-    std::optional<Sprite> sprite;
-    std::optional<Label> label;
-    std::optional<Image> image;
-    std::optional<Button> button;
-    std::optional<Follow> follow;
-    std::optional<Camera> camera;
-    std::optional<Sound> sound;
-    std::optional<BodyDesc> body;
-    std::vector<BoxDesc> boxes; ///< `box`, then `boxes`
     std::vector<BehaviourDesc> behaviours;
     std::vector<ObjectDesc> children;
 };

@@ -696,15 +696,7 @@ void applyDescription(ObjectData& d, const ObjectDesc& o) {
     if (o.position) d.localPosition = *o.position;
     if (o.rotation) d.localRotation = *o.rotation;
     if (o.scale) d.localScale = *o.scale;
-    d.sprite = o.sprite;
-    d.label = o.label;
-    d.image = o.image;
-    d.camera = o.camera;
-    d.sound = o.sound;
-    d.body = o.body;
-    d.boxes.insert(d.boxes.end(), o.boxes.begin(), o.boxes.end());
-    d.follow = o.follow;
-    d.button = o.button;
+    static_cast<ObjectComponents&>(d) = o;
 }
 
 void setField(Game& game, Behaviour& b, const FieldInfo& f, const FieldValue& v,

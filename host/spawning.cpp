@@ -46,17 +46,10 @@ uint32_t Spawning::cloneTree(uint32_t src, uint32_t parent, CloneMap& map) {
     d.localPosition = s.localPosition;
     d.localRotation = s.localRotation;
     d.localScale = s.localScale;
-    d.sprite = s.sprite;
-    d.label = s.label;
-    d.image = s.image;
-    d.button = s.button;
-    d.follow = s.follow;
+    // Assigned into the slot's own components, which keep the room they had.
+    static_cast<ObjectComponents&>(d) = s;
     if (d.follow) followers_.add(pool_.handle(idx));
-    d.camera = s.camera;
     if (d.camera) cameras_.changed();
-    d.sound = s.sound;
-    d.body = s.body;
-    d.boxes = s.boxes;
     d.parent = parent;
     map.emplace_back(src, idx);
     for (auto& b : s.behaviours) {
