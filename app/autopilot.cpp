@@ -807,6 +807,7 @@ PlayResult playLevel(const std::string& level, const std::vector<std::filesystem
     d.seed = options.seed;
     d.sceneDirs = sceneDirs;
     d.memoryPrefs = true;
+    d.sceneCache = options.sceneCache;
     // Nobody reads the throwaway store of a checked level while it plays: writing it only
     // when the game ends spares every run the disk work of each new high score (most of the
     // check's system time, and contention between the threads of the pool).

@@ -13,6 +13,7 @@
 namespace lr {
 class InputRecorder;
 class NonPlayer;
+class SceneCache;
 class UIManager;
 
 /// How a played level ended.
@@ -40,6 +41,8 @@ struct AutopilotOptions {
     NonPlayer* nonPlayer = nullptr;
     /// Records the run's input, frame by frame, as an input script a replay can play.
     InputRecorder* recorder = nullptr;
+    /// The level's scene as other runs have read it (null: the run reads it itself).
+    std::shared_ptr<SceneCache> sceneCache;
 };
 
 class Game;

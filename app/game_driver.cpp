@@ -17,6 +17,7 @@ std::unique_ptr<GameDriver> GameDriver::open(DriverOptions options,
     go.screenSize = options.screen;
     go.sceneDirs = options.sceneDirs;
     go.memoryPrefs = options.memoryPrefs;
+    go.sceneCache = options.sceneCache;
     if (!go.memoryPrefs) go.prefs = prefsOptionsFromEnvironment(options.dataDir);
     go.prefs.writer = options.writer;
     if (options.storeDelay) go.prefs.flushDelay = *options.storeDelay;

@@ -37,6 +37,8 @@ struct DriverOptions {
     PrefsWriter writer = PrefsWriter::Thread;
     /// Seconds between a change to the stores and its write; unset: the store's own delay.
     std::optional<double> storeDelay;
+    /// Scenes read once and shared with other games (null: every load reads its scene).
+    std::shared_ptr<SceneCache> sceneCache;
     /// Echo the debug log to stderr, with the lines the game logged while it started.
     bool echoLog = false;
     /// Game frames played in all (0: no limit).

@@ -12,6 +12,7 @@
 #include "host/game.h"
 #include "host/json_text.h"
 #include "host/log.h"
+#include "host/scene_cache.h"
 
 namespace lr {
 
@@ -54,10 +55,11 @@ std::string seconds(uint64_t frames, double dt) {
 
 /// Checks that `name` is a level scene that loads; writes why not to `err`.
 bool isLevel(const std::string& name, const std::vector<std::filesystem::path>& sceneDirs,
-             std::ostream& err) {
+             const std::shared_ptr<SceneCache>& scenes, std::ostream& err) {
     GameOptions probe;
     probe.sceneDirs = sceneDirs;
     probe.memoryPrefs = true;
+    probe.sceneCache = scenes;
     Game g(gameRegistry(), probe);
     if (!g.findScene(name)) {
         err << "lanerush check --play: no scene named " << safeLine(quotedText(name)) << "\n";
@@ -118,8 +120,10 @@ int playLevels(const std::vector<std::string>& levels,
     if (names.empty())
         for (int n = 1; n <= 105; ++n)
             names.push_back("level" + std::to_string(n));
+    // Each level is read and checked once, here; its runs build their games from that.
+    auto scenes = std::make_shared<SceneCache>();
     for (const std::string& name : names)
-        if (!isLevel(name, sceneDirs, err)) return 2;
+        if (!isLevel(name, sceneDirs, scenes, err)) return 2;
 
     std::vector<Run> runs = planRuns(names.size());
     std::vector<std::vector<size_t>> ofLevel(names.size());
@@ -169,6 +173,7 @@ int playLevels(const std::vector<std::string>& levels,
             NonPlayer who = r.who;
             if (r.nonPlayer) options.nonPlayer = &who;
             options.reactionDelay = r.delay;
+            options.sceneCache = scenes;
             r.result = playLevel(names[r.level], sceneDirs, options);
             std::lock_guard<std::mutex> lock(mutex);
             --left[r.level];

@@ -9,6 +9,7 @@
 
 #include "host/format.h"
 #include "host/json_text.h"
+#include "host/scene_cache.h"
 #include "host/scene_loader.h"
 
 namespace lr {
@@ -295,12 +296,27 @@ bool Game::loadScene(std::string_view nameOrPath, std::string* error) {
     std::filesystem::path file;
     std::string text;
     if (!files_.read(nameOrPath, file, text, error)) return false;
-    std::filesystem::path previous = files_.current();
-    files_.setCurrent(file);
-    if (!loadSceneText(text, file.string(), error)) {
-        files_.setCurrent(std::move(previous));
-        return false;
+    // A scene another game has read from the very same text is built from its descriptions:
+    // reading is a matter of the text, the file name and the behaviours alone.
+    SceneCache* cache = options_.sceneCache.get();
+    const std::string fileName = file.string();
+    std::shared_ptr<const ParsedScene> kept =
+        cache ? cache->find(fileName, text, registry_) : nullptr;
+    SceneLoader loader(*this);
+    std::optional<ParsedScene> parsed;
+    if (!kept) {
+        parsed = loader.parse(text, fileName);
+        if (!parsed) {
+            if (error) *error = loader.errorText();
+            return false;
+        }
+        if (cache) {
+            kept = std::make_shared<const ParsedScene>(std::move(*parsed));
+            cache->keep(fileName, std::move(text), registry_, kept);
+        }
     }
+    files_.setCurrent(file);
+    buildScene(kept ? *kept : *parsed, loader);
     return true;
 }
 
@@ -311,18 +327,22 @@ bool Game::loadSceneText(std::string_view text, std::string_view file, std::stri
         if (error) *error = loader.errorText();
         return false;
     }
+    buildScene(*parsed, loader);
+    return true;
+}
+
+void Game::buildScene(const ParsedScene& scene, SceneLoader& loader) {
     // The new scene is complete and checked: only now does the old one go.
     prefs_->flushSoon();
     destroyScene();
-    physics_->reset(parsed->gravity);
-    time_.fixedStep = parsed->fixedStep;
+    physics_->reset(scene.gravity);
+    time_.fixedStep = scene.fixedStep;
     accumulator_ = 0;
-    sceneName_ = parsed->name;
+    sceneName_ = scene.name;
     files_.cancelRequest();
-    loader.instantiate(*parsed);
+    loader.instantiate(scene);
     cameras_.changed();
     makeRoomForCopies();
-    return true;
 }
 
 // Room for the copies a scene spawns while it plays, made when it loads: spare object slots

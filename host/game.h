@@ -38,6 +38,10 @@
 
 namespace lr {
 
+class SceneCache;
+class SceneLoader;
+struct ParsedScene;
+
 struct GameOptions {
     uint64_t seed = 1;
     vec2 screenSize{1080, 1920};                  ///< pixels
@@ -45,6 +49,8 @@ struct GameOptions {
     PrefsOptions prefs;                           ///< where the stores live
     bool memoryPrefs = false;                     ///< keep the stores in a temporary folder (tests)
     int maxPhysicsStepsPerFrame = 8;
+    /// Scenes read once and shared with other games (null: every load reads its scene anew).
+    std::shared_ptr<SceneCache> sceneCache;
 };
 
 /// Size of the UI canvas in canvas units; UI objects are placed in it with the origin at the
@@ -231,6 +237,8 @@ class Game {
     void removeBatches();
     void switchSceneIfAsked();
     void removeTempPrefsDir();
+    /// The old scene goes and `scene`, read and checked, is built in its place.
+    void buildScene(const ParsedScene& scene, SceneLoader& loader);
 
     const Registry& registry_;
     GameOptions options_;

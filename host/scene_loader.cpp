@@ -118,6 +118,9 @@ void SceneLoader::warn(const std::string& path, const std::string& what, const J
 }
 
 void SceneLoader::placeProblems(std::string_view text) {
+    // Finding the places walks the whole text: a sound scene (every load of a shipped one)
+    // has none to look for.
+    if (problems_.empty()) return;
     std::vector<std::string> pointers;
     for (auto& p : problems_)
         pointers.push_back(p.pointer);
