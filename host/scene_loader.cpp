@@ -331,6 +331,12 @@ std::optional<ParsedScene> SceneLoader::parse(std::string_view text, std::string
         else
             checkList(doc["templates"], true);
     }
+    // The descriptions are large (every component a place of its own): each list is made to
+    // its size at once rather than moved as it grows.
+    if (doc.contains("objects") && doc["objects"].is_array())
+        out.objects.reserve(doc["objects"].size());
+    if (doc.contains("templates") && doc["templates"].is_object())
+        out.templates.reserve(doc["templates"].size());
     if (doc.contains("objects") && doc["objects"].is_array())
         for (size_t i = 0; i < doc["objects"].size(); ++i) {
             const json& o = doc["objects"][i];
@@ -364,56 +370,78 @@ void SceneLoader::checkObject(const json& o, const std::string& path, const Json
     out.path = path;
     out.at = at;
     bool isTemplateRoot = !path.empty() && path[0] == '@' && path.find('/') == std::string::npos;
-    if (!o.contains("name") && !isTemplateRoot) error(path, "missing \"name\"", at);
     const SceneVocabulary& words = sceneVocabulary();
+    // The value of each key of the vocabulary the object gives, found once: the checks below
+    // walk the vocabulary several times over.
+    Given given(words.objectKeys.size(), nullptr);
+    for (auto& [k, v] : o.items()) {
+        if (const KeyInfo* key = words.objectKey(k))
+            given[size_t(key - words.objectKeys.data())] = &v;
+    }
+    auto givenAt = [&](std::string_view key) {
+        return given[size_t(words.objectKey(key) - words.objectKeys.data())];
+    };
+    const json* name = givenAt("name");
+    if (!name && !isTemplateRoot) error(path, "missing \"name\"", at);
     for (auto& [k, v] : o.items()) {
         (void)v;
         if (!words.objectKey(k)) error(path, "unknown key " + quotedText(k), at / k);
     }
     // The object's own keys: first their shapes, then the ranges of their numbers.
-    for (const KeyInfo& k : words.objectKeys)
-        if (!k.shapeText.empty() && o.contains(k.key) && !k.fitsShape(o[k.key]))
+    for (size_t i = 0; i < given.size(); ++i) {
+        const KeyInfo& k = words.objectKeys[i];
+        if (!k.shapeText.empty() && given[i] && !k.fitsShape(*given[i]))
             error(path, "\"" + k.key + "\" must be " + k.shapeText, at / k.key);
-    for (const KeyInfo& k : words.objectKeys) {
-        if (k.shape != ValueShape::Numbers || !o.contains(k.key)) continue;
-        const json& v = o[k.key];
+    }
+    for (size_t i = 0; i < given.size(); ++i) {
+        const KeyInfo& k = words.objectKeys[i];
+        if (k.shape != ValueShape::Numbers || !given[i]) continue;
+        const json& v = *given[i];
         if ((v.is_number() || isNumberList(v, 2, 3)) && !allInRange(v, k.range))
             error(path, "\"" + k.key + "\" must hold numbers " + rangeText(k.range), at / k.key);
     }
     // A zero scale across or along the screen flattens the object, its boxes and its children
     // to nothing (and leaves no inverse to turn a world point into the object's own); the
     // depth scale is not used by the drawing or the physics, so the scenes may leave it 0.
-    for (const KeyInfo& k : words.objectKeys) {
-        if (!k.nonZeroAcross || !o.contains(k.key)) continue;
-        const json& v = o[k.key];
+    for (size_t i = 0; i < given.size(); ++i) {
+        const KeyInfo& k = words.objectKeys[i];
+        if (!k.nonZeroAcross || !given[i]) continue;
+        const json& v = *given[i];
         if (!(v.is_number() || isNumberList(v, 2, 3)) || !allInRange(v, k.range)) continue;
         if (v.is_number() ? v.get<double>() == 0
                           : v[0].get<double>() == 0 || v[1].get<double>() == 0)
             error(path, "\"" + k.key + "\" must not be 0 across or along (x and y)", at / k.key);
     }
-    if (o.contains("name") && words.objectKey("name")->fitsShape(o["name"])) {
-        out.name = o["name"].get<std::string>();
+    if (name && words.objectKey("name")->fitsShape(*name)) {
+        out.name = name->get<std::string>();
         out.nameWritten = true;
     }
-    for (const KeyInfo& k : words.objectKeys)
-        if (k.read && o.contains(k.key) && k.fits(o[k.key])) k.read(&out, o[k.key]);
-    checkComponents(o, path, at, ctx, out);
-    if (o.contains("behaviours")) {
-        if (!o["behaviours"].is_array())
+    for (size_t i = 0; i < given.size(); ++i) {
+        const KeyInfo& k = words.objectKeys[i];
+        if (k.read && given[i] && k.fits(*given[i])) k.read(&out, *given[i]);
+    }
+    checkComponents(given, path, at, ctx, out);
+    const json* behaviours = givenAt("behaviours");
+    if (behaviours) {
+        if (!behaviours->is_array()) {
             error(path, "\"behaviours\" must be a list", at / "behaviours");
-        else
-            for (size_t i = 0; i < o["behaviours"].size(); ++i) {
+        } else {
+            out.behaviours.reserve(behaviours->size());
+            for (size_t i = 0; i < behaviours->size(); ++i) {
                 BehaviourDesc b;
-                if (checkBehaviour(o["behaviours"][i], path, i, at / "behaviours" / i, ctx, b))
+                if (checkBehaviour((*behaviours)[i], path, i, at / "behaviours" / i, ctx, b))
                     out.behaviours.push_back(std::move(b));
             }
+        }
     }
-    if (o.contains("children")) {
-        if (!o["children"].is_array()) {
+    const json* children = givenAt("children");
+    if (children) {
+        if (!children->is_array()) {
             error(path, "\"children\" must be a list", at / "children");
         } else {
-            for (size_t i = 0; i < o["children"].size(); ++i) {
-                const json& c = o["children"][i];
+            out.children.reserve(children->size());
+            for (size_t i = 0; i < children->size(); ++i) {
+                const json& c = (*children)[i];
                 std::string cname = c.is_object() && c.contains("name") && c["name"].is_string()
                                         ? c["name"].get<std::string>()
                                         : "#" + std::to_string(i);
@@ -446,42 +474,44 @@ bool SceneLoader::checkComponent(const ComponentType& type, const json& c, const
         if (!type.find(k)) error(path, type.key + ": unknown key " + quotedText(k), at / k);
     }
     for (const KeyInfo& k : type.keys) {
-        const std::string name = type.key + "." + k.key;
-        if (!c.contains(k.key)) {
-            if (k.required) error(path, name + " must be a text", at);
+        // Named and placed only for a message: most keys are sound.
+        auto name = [&] { return type.key + "." + k.key; };
+        auto found = c.find(k.key);
+        if (found == c.end()) {
+            if (k.required) error(path, name() + " must be a text", at);
             continue;
         }
-        const json& v = c[k.key];
-        const JsonPointer there = at / k.key;
+        const json& v = *found;
+        auto there = [&] { return at / k.key; };
         switch (k.shape) {
         case ValueShape::Flag:
-            if (!k.fitsShape(v)) error(path, name + " must be true or false", there);
+            if (!k.fitsShape(v)) error(path, name() + " must be true or false", there());
             break;
         case ValueShape::Text:
         case ValueShape::Path:
-            if (!k.fitsShape(v)) error(path, name + " must be a text", there);
+            if (!k.fitsShape(v)) error(path, name() + " must be a text", there());
             break;
         case ValueShape::Number:
             if (!k.fitsShape(v))
-                error(path, name + " must be a number", there);
+                error(path, name() + " must be a number", there());
             else if (!k.fitsRange(v))
-                error(path, name + " must be " + numberText(k.range), there);
+                error(path, name() + " must be " + numberText(k.range), there());
             break;
         case ValueShape::Numbers:
             if (!k.fitsShape(v))
                 error(path,
-                      name + " must be a list of " + std::to_string(k.minCount) +
+                      name() + " must be a list of " + std::to_string(k.minCount) +
                           (k.minCount == k.maxCount ? "" : " to " + std::to_string(k.maxCount)) +
                           " numbers",
-                      there);
+                      there());
             else if (!k.fitsRange(v))
-                error(path, name + " must hold numbers " + rangeText(k.range), there);
+                error(path, name() + " must hold numbers " + rangeText(k.range), there());
             break;
         case ValueShape::Choice:
-            if (!k.fitsShape(v)) error(path, name + " must be " + choiceText(k.choices), there);
+            if (!k.fitsShape(v)) error(path, name() + " must be " + choiceText(k.choices), there());
             break;
         case ValueShape::Bindings:
-            if (!k.fitsShape(v)) error(path, name + " must be a list", there);
+            if (!k.fitsShape(v)) error(path, name() + " must be a list", there());
             break;
         default:
             break;
@@ -490,26 +520,31 @@ bool SceneLoader::checkComponent(const ComponentType& type, const json& c, const
     return true;
 }
 
-void SceneLoader::checkComponents(const json& o, const std::string& path, const JsonPointer& at,
-                                  Ctx& ctx, ObjectDesc& out) {
+void SceneLoader::checkComponents(const Given& given, const std::string& path,
+                                  const JsonPointer& at, Ctx& ctx, ObjectDesc& out) {
     const SceneVocabulary& words = sceneVocabulary();
-    for (const KeyInfo& key : words.objectKeys) {
-        if (!o.contains(key.key)) continue;
+    for (size_t n = 0; n < given.size(); ++n) {
+        const KeyInfo& key = words.objectKeys[n];
+        if (!given[n]) continue;
+        const json& value = *given[n];
+        if (key.shape != ValueShape::Component && key.shape != ValueShape::ComponentList) continue;
         const ComponentType* type = words.component(key.component);
+        const JsonPointer there = at / key.key;
         if (key.shape == ValueShape::Component) {
-            if (checkComponent(*type, o[key.key], path, at / key.key)) {
-                type->build(o[key.key], out);
-                checkReferences(*type, o[key.key], path, at / key.key, ctx);
+            if (checkComponent(*type, value, path, there)) {
+                type->build(value, out);
+                checkReferences(*type, value, path, there, ctx);
             }
-        } else if (key.shape == ValueShape::ComponentList) {
-            if (!o[key.key].is_array())
-                error(path, "\"" + key.key + "\" must be a list", at / key.key);
-            else
-                for (size_t i = 0; i < o[key.key].size(); ++i)
-                    if (checkComponent(*type, o[key.key][i], path, at / key.key / i)) {
-                        type->build(o[key.key][i], out);
-                        checkReferences(*type, o[key.key][i], path, at / key.key / i, ctx);
-                    }
+        } else if (!value.is_array()) {
+            error(path, "\"" + key.key + "\" must be a list", there);
+        } else {
+            for (size_t i = 0; i < value.size(); ++i) {
+                const JsonPointer item = there / i;
+                if (checkComponent(*type, value[i], path, item)) {
+                    type->build(value[i], out);
+                    checkReferences(*type, value[i], path, item, ctx);
+                }
+            }
         }
     }
 }
@@ -517,8 +552,9 @@ void SceneLoader::checkComponents(const json& o, const std::string& path, const 
 void SceneLoader::checkReferences(const ComponentType& type, const json& c, const std::string& path,
                                   const JsonPointer& at, Ctx& ctx) {
     for (const KeyInfo& k : type.keys) {
-        if (!c.contains(k.key)) continue;
-        const json& v = c[k.key];
+        auto found = c.find(k.key);
+        if (found == c.end()) continue;
+        const json& v = *found;
         if (k.shape == ValueShape::Path && v.is_string()) {
             auto abs = absolutePath(v.get<std::string>(), path);
             if (!abs || !ctx.paths.count(*abs))

@@ -45,7 +45,9 @@ class SceneLoader {
     // Each reads what fits into `out`.
     void checkObject(const nlohmann::json& o, const std::string& path, const JsonPointer& at,
                      Ctx& ctx, ObjectDesc& out);
-    void checkComponents(const nlohmann::json& o, const std::string& path, const JsonPointer& at,
+    /// The value an object gives each key of the vocabulary's object keys (null: not given).
+    using Given = std::vector<const nlohmann::json*>;
+    void checkComponents(const Given& given, const std::string& path, const JsonPointer& at,
                          Ctx& ctx, ObjectDesc& out);
     /// The component's keys, shapes and ranges; false when it is not even an object.
     bool checkComponent(const ComponentType& type, const nlohmann::json& c, const std::string& path,
