@@ -4,6 +4,10 @@
 //  - BM_Road: a road where cars are spawned every frame, each moved a fixed step per frame by
 //    setting its position, removed after 300 frames or by a clean-up area, and counted by a
 //    player area; at one, two and eight cars a frame (about 260, 520 and 2,100 live cars);
+//  - BM_Roads: N such roads of one car a frame side by side, far enough apart that their cars
+//    never meet: the same density of boxes on each, so the cost per car is the host's and
+//    Box2D's scaling with the number of cars, not with how many others each car meets (on
+//    BM_Road's one road, eight cars a frame meet eight times as many others);
 //  - BM_RoadBurst: the same road with 50 extra cars spawned at once every second;
 //  - BM_RemoveAtOnce: N cars removed in one frame, against a normal frame of the same scene.
 //
@@ -218,8 +222,8 @@ BENCHMARK_CAPTURE(BM_Level, level97, "level97")->Unit(benchmark::kMillisecond)->
 
 // ---------------------------------------------------------------- the road
 
-// Spawns `perFrame` cars a frame at random places along the top of the road (and `burst`
-// more every `burstEvery` frames when set).
+// Spawns `perFrame` cars a frame at random places along the top of the road that runs through
+// the spawner's own x (and `burst` more every `burstEvery` frames when set).
 class RoadSpawner : public Behaviour {
   public:
     SceneObject car;
@@ -234,8 +238,9 @@ class RoadSpawner : public Behaviour {
         ++frames;
         int n = perFrame;
         if (burstEvery > 0 && frames % burstEvery == 0) n += burst;
+        const float x = object().position().x;
         for (int i = 0; i < n; ++i)
-            spawn(car, {random().range(-4.0f, 4.0f), 12, 0}, quat(1, 0, 0, 0));
+            spawn(car, {x + random().range(-4.0f, 4.0f), 12, 0}, quat(1, 0, 0, 0));
     }
     int frames = 0;
 };
@@ -284,26 +289,37 @@ const Registry& roadRegistry() {
     return r;
 }
 
-json roadScene(int perFrame, int burst, int burstEvery) {
-    json car = {{"tag", "enemy"},
-                {"body", {{"gravityScale", 0}}},
-                {"box", {{"size", {0.4, 0.8}}, {"trigger", true}}},
-                {"behaviours", json::array({{{"type", "RoadCar"}}})}};
-    json objects = json::array();
-    objects.push_back({{"name", "Spawner"},
+// The road's own objects (its spawner, player area and clean-up area) around x = `x`.
+void addRoad(json& objects, const std::string& suffix, float x, int perFrame, int burst,
+             int burstEvery) {
+    objects.push_back({{"name", "Spawner" + suffix},
+                       {"position", {x, 0, 0}},
                        {"behaviours", json::array({{{"type", "RoadSpawner"},
                                                     {"car", "@Car"},
                                                     {"perFrame", perFrame},
                                                     {"burst", burst},
                                                     {"burstEvery", burstEvery}}})}});
-    objects.push_back({{"name", "Player"},
-                       {"position", {0, 0, 0}},
+    objects.push_back({{"name", "Player" + suffix},
+                       {"position", {x, 0, 0}},
                        {"box", {{"size", {10, 1}}, {"trigger", true}}},
                        {"behaviours", json::array({{{"type", "PlayerArea"}}})}});
-    objects.push_back({{"name", "CleanUp"},
-                       {"position", {0, -7, 0}},
+    objects.push_back({{"name", "CleanUp" + suffix},
+                       {"position", {x, -7, 0}},
                        {"box", {{"size", {10, 1}}, {"trigger", true}}},
                        {"behaviours", json::array({{{"type", "CleanUpArea"}}})}});
+}
+
+// `roads` roads side by side, 20 units apart: a car keeps within 4.2 units of its road's
+// middle and an area within 5, so nothing of one road ever meets another's.
+json roadScene(int perFrame, int burst, int burstEvery, int roads = 1) {
+    json car = {{"tag", "enemy"},
+                {"body", {{"gravityScale", 0}}},
+                {"box", {{"size", {0.4, 0.8}}, {"trigger", true}}},
+                {"behaviours", json::array({{{"type", "RoadCar"}}})}};
+    json objects = json::array();
+    for (int i = 0; i < roads; ++i)
+        addRoad(objects, i == 0 ? "" : std::to_string(i), 20.0f * static_cast<float>(i), perFrame,
+                burst, burstEvery);
     return {{"name", "road"},
             {"settings", {{"gravity", {0, 0}}}},
             {"objects", objects},
@@ -311,12 +327,13 @@ json roadScene(int perFrame, int burst, int burstEvery) {
 }
 
 std::unique_ptr<Game> loadRoad(benchmark::State& state, int perFrame, int burst = 0,
-                               int burstEvery = 0) {
+                               int burstEvery = 0, int roads = 1) {
     GameOptions o;
     o.memoryPrefs = true;
     auto game = std::make_unique<Game>(roadRegistry(), o);
     std::string err;
-    if (!game->loadSceneText(roadScene(perFrame, burst, burstEvery).dump(), "road.json", &err))
+    if (!game->loadSceneText(roadScene(perFrame, burst, burstEvery, roads).dump(), "road.json",
+                             &err))
         state.SkipWithError(err.c_str());
     return game;
 }
@@ -352,6 +369,29 @@ void BM_Road(benchmark::State& state) {
 }
 // Eight cars a frame make about 2,100 live cars: the cost per car against one car a frame.
 BENCHMARK(BM_Road)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Roads(benchmark::State& state) {
+    const int roads = static_cast<int>(state.range(0));
+    Figures figures;
+    double cars = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto game = loadRoad(state, 1, 0, 0, roads);
+        const FrameRecord record = warmThenRecord(state, *game, 600); // the roads fill up
+        figures.add(record);
+        state.PauseTiming();
+        cars = static_cast<double>(game->physics().bodyCount()) - 2.0 * roads;
+        game.reset();
+        state.ResumeTiming();
+    }
+    figures.report(state);
+    state.counters["live_cars"] = cars;
+    // The thread's CPU time a frame per live car (callgrind gives the same in instructions).
+    if (cars > 0 && figures.runs > 0)
+        state.counters["cpu_us_per_car"] = figures.cpuUs / figures.runs / cars;
+}
+// Eight roads make about 2,100 live cars, each meeting as many others as on one road.
+BENCHMARK(BM_Roads)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_RoadBurst(benchmark::State& state) {
     Figures figures;

@@ -193,7 +193,7 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
     }
 
     // Resizes the boxes in place for a new world scale.
-    void reshape(Record& r, const ObjectData& d, vec2 scale) {
+    [[gnu::noinline]] void reshape(Record& r, const ObjectData& d, vec2 scale) {
         const float density = boxDensity(d, scale);
         for (size_t i = 0; i < r.fixtures.size() && i < d.boxes.size(); ++i) {
             *static_cast<b2PolygonShape*>(r.fixtures[i]->GetShape()) = boxShape(d.boxes[i], scale);
@@ -294,7 +294,8 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
     // moving the ones its proxies hold from the last synchronisation; those hold the box where
     // the body is now (swept over the last step if the solver moved it, so never smaller), and
     // a bound a rounding off only makes SetTransform re-insert that proxy itself.
-    void leadProxies(Record& r, const b2Transform& xf, b2Vec2 motion, bool turned) {
+    [[gnu::always_inline]] void leadProxies(Record& r, const b2Transform& xf, b2Vec2 motion,
+                                            bool turned) {
         if (!r.body->IsEnabled()) return;
         const float reach = std::max(std::abs(motion.x), std::abs(motion.y));
         if (reach <= 0) return;                  // not moved: SetTransform's own bounds are as good
@@ -324,7 +325,7 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
     }
 
     // Moves and resizes the body to match its object's world transform.
-    void followObject(Record& r, const ObjectData& d) {
+    [[gnu::always_inline]] void followObject(Record& r, const ObjectData& d) {
         vec3 pos, scale;
         quat rot;
         worldTransform(game, d, pos, rot, scale);
@@ -357,7 +358,7 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
         }
     }
 
-    void markZoneListening(Record& r, const ObjectData& d) {
+    [[gnu::noinline]] void markZoneListening(Record& r, const ObjectData& d) {
         r.behavioursSeen = d.behaviours.size();
         const uint64_t flag = listensZones(d) ? kListensZones : 0;
         for (b2Fixture* f : r.fixtures) {
@@ -367,20 +368,24 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
         }
     }
 
-    // Step phase 1 for one body: follow the object.
-    void syncToObject(Record& r, float dt) {
+    // A body whose object is inactive or being removed leaves the world's contacts.
+    [[gnu::noinline]] void switchOff(Record& r) {
+        if (r.body->IsEnabled()) {
+            // Its contacts end here and are reported, also for an object being removed.
+            r.body->SetEnabled(false);
+        }
+        r.hasForce = false;
+        r.force = vec2(0);
+        r.hasMove = false;
+    }
+
+    // Step phase 1 for one body: follow the object. This and phase 3 run for every body on
+    // every step, most of them with nothing or only a slide to do, so both are worked out in
+    // the step's own loops (inlined, the rare cases kept out of line).
+    [[gnu::always_inline]] void syncToObject(Record& r, float dt) {
         const ObjectData& d = game.dataAt(r.object);
         const bool enabled = d.alive && d.activeInHierarchy && !d.removing;
-        if (!enabled) {
-            if (r.body->IsEnabled()) {
-                // Its contacts end here and are reported, also for an object being removed.
-                r.body->SetEnabled(false);
-            }
-            r.hasForce = false;
-            r.force = vec2(0);
-            r.hasMove = false;
-            return;
-        }
+        if (!enabled) return switchOff(r);
         // Pairs begin only inside the step, so the boxes know before it whether their object
         // listens to zone hooks; the behaviours are walked only when one joined the object.
         if (d.behaviours.size() != r.behavioursSeen) markZoneListening(r, d);
@@ -402,7 +407,7 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
     }
 
     // Step phase 3 for one body: the object follows what the step did to its body.
-    void syncFromBody(Record& r) {
+    [[gnu::always_inline]] void syncFromBody(Record& r) {
         if (r.hasMove) {
             r.body->SetLinearVelocity(r.velocityBeforeMove);
             r.hasMove = false;
@@ -413,6 +418,11 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter {
         const b2Vec2 p = r.body->GetPosition();
         const float a = r.body->GetAngle();
         if (p == r.bodyPos && a == r.bodyAngle) return;
+        carryObject(r, p, a);
+    }
+
+    // The object of a body that the step moved or turned goes where its body is.
+    [[gnu::noinline]] void carryObject(Record& r, b2Vec2 p, float a) {
         SceneObject o = game.handle(r.object);
         ObjectData& d = game.dataAt(r.object);
         vec3 pos, scale;
