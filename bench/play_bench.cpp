@@ -390,7 +390,7 @@ void BM_Roads(benchmark::State& state) {
     if (cars > 0 && figures.runs > 0)
         state.counters["cpu_us_per_car"] = figures.cpuUs / figures.runs / cars;
 }
-// Eight roads make about 2,100 live cars, each meeting as many others as on one road.
+// Eight roads make about 2,250 live cars, each meeting as many others as on one road.
 BENCHMARK(BM_Roads)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_RoadBurst(benchmark::State& state) {
