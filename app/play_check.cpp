@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "app/autopilot.h"
@@ -47,6 +48,23 @@ std::vector<Run> planRuns(size_t levels) {
     return runs;
 }
 
+/// Runs `work(i)` for every i below `count` on `jobs` threads (this one among them), each
+/// taking the next i as it comes free.
+template <class F> void onThreads(unsigned jobs, size_t count, F work) {
+    std::atomic<size_t> next{0};
+    auto take = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < count;)
+            work(i);
+    };
+    jobs = static_cast<unsigned>(std::min<size_t>(jobs, count));
+    std::vector<std::thread> workers;
+    for (unsigned j = 1; j < jobs; ++j)
+        workers.emplace_back(take);
+    take();
+    for (auto& w : workers)
+        w.join();
+}
+
 std::string seconds(uint64_t frames, double dt) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f s", double(frames) * dt);
@@ -55,7 +73,7 @@ std::string seconds(uint64_t frames, double dt) {
 
 /// Checks that `name` is a level scene that loads; writes why not to `err`.
 bool isLevel(const std::string& name, const std::vector<std::filesystem::path>& sceneDirs,
-             const std::shared_ptr<SceneCache>& scenes, std::ostream& err) {
+             const std::shared_ptr<SceneCache>& scenes, std::ostringstream& err) {
     GameOptions probe;
     probe.sceneDirs = sceneDirs;
     probe.memoryPrefs = true;
@@ -120,10 +138,20 @@ int playLevels(const std::vector<std::string>& levels,
     if (names.empty())
         for (int n = 1; n <= 105; ++n)
             names.push_back("level" + std::to_string(n));
-    // Each level is read and checked once, here; its runs build their games from that.
+    if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
+    // Each level is read and checked once, here (side by side); its runs build their games
+    // from that. A name that is no level stops the check before anything is played, the
+    // first such name in the order given.
     auto scenes = std::make_shared<SceneCache>();
-    for (const std::string& name : names)
-        if (!isLevel(name, sceneDirs, scenes, err)) return 2;
+    std::vector<std::ostringstream> why(names.size());
+    std::vector<char> sound(names.size(), 0);
+    onThreads(jobs, names.size(),
+              [&](size_t l) { sound[l] = isLevel(names[l], sceneDirs, scenes, why[l]); });
+    for (size_t l = 0; l < names.size(); ++l)
+        if (!sound[l]) {
+            err << why[l].str();
+            return 2;
+        }
 
     std::vector<Run> runs = planRuns(names.size());
     std::vector<std::vector<size_t>> ofLevel(names.size());
@@ -165,29 +193,18 @@ int playLevels(const std::vector<std::string>& levels,
         }
     };
 
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < runs.size();) {
-            Run& r = runs[i];
-            AutopilotOptions options;
-            NonPlayer who = r.who;
-            if (r.nonPlayer) options.nonPlayer = &who;
-            options.reactionDelay = r.delay;
-            options.sceneCache = scenes;
-            r.result = playLevel(names[r.level], sceneDirs, options);
-            std::lock_guard<std::mutex> lock(mutex);
-            --left[r.level];
-            report();
-        }
-    };
-    if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
-    jobs = static_cast<unsigned>(std::min<size_t>(jobs, runs.size()));
-    std::vector<std::thread> workers;
-    for (unsigned j = 1; j < jobs; ++j)
-        workers.emplace_back(work);
-    work();
-    for (auto& w : workers)
-        w.join();
+    onThreads(jobs, runs.size(), [&](size_t i) {
+        Run& r = runs[i];
+        AutopilotOptions options;
+        NonPlayer who = r.who;
+        if (r.nonPlayer) options.nonPlayer = &who;
+        options.reactionDelay = r.delay;
+        options.sceneCache = scenes;
+        r.result = playLevel(names[r.level], sceneDirs, options);
+        std::lock_guard<std::mutex> lock(mutex);
+        --left[r.level];
+        report();
+    });
 
     const size_t n = names.size();
     out << n - static_cast<size_t>(lost) << " of " << n << " levels won by the autopilot, "

@@ -131,6 +131,11 @@ TEST_F(DesignerTools, EveryWrongInvocationGetsOneLineAndStatus2) {
          "lanerush check: --scenes: no folder \"/no/such/folder\""},
         {"check no_such_scene", "lanerush check: no scene named \"no_such_scene\""},
         {"check --play main_level", "lanerush check --play: \"main_level\" is not a level"},
+        // The levels are looked at side by side; the first one given that is wrong is named.
+        {"check --play level2 no_such_level main_level level3",
+         "lanerush check --play: no scene named \"no_such_level\""},
+        {"check --play level2 main_level no_such_level level3",
+         "lanerush check --play: \"main_level\" is not a level"},
         {"check --play --jobs many level1",
          "lanerush check: --jobs must be a whole number from 0 to 1024, not \"many\""},
         {"check --play --jobs 2000 level1",
