@@ -23,13 +23,15 @@ void registerAllBehaviours(Registry& r) {
 }
 
 const Registry& gameRegistry() {
-    // The registry is read-only type information shared by every game instance.
-    static const std::unique_ptr<Registry> registry = [] {
-        auto r = std::make_unique<Registry>();
+    // The registry is read-only type information shared by every game instance. It lasts as
+    // long as the process: taking its thousands of names and fields apart again at exit
+    // would only make every run end later.
+    static const Registry& registry = *[] {
+        auto* r = new Registry();
         registerAllBehaviours(*r);
         return r;
     }();
-    return *registry;
+    return registry;
 }
 
 std::vector<std::filesystem::path>
