@@ -56,9 +56,18 @@ bool isControl(uint32_t code) {
 } // namespace
 
 void assignSafeLine(std::string& out, std::string_view text, size_t maxBytes) {
-    out.clear();
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = text.size();
+    // Most lines (rules write one a frame) are printable ASCII that fits: the walk below would
+    // copy them byte for byte, so they are copied at once.
+    bool plain = n <= maxBytes;
+    for (size_t i = 0; plain && i < n; ++i)
+        plain = s[i] >= 0x20 && s[i] < 0x7f;
+    if (plain) {
+        out.assign(text);
+        return;
+    }
+    out.clear();
     const size_t room = maxBytes > 3 ? maxBytes - 3 : 0; // what stays when "..." ends the line
     size_t fits = 0;
     for (size_t i = 0; i < n;) {

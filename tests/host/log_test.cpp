@@ -70,6 +70,9 @@ TEST(Log, LinesQuotingOutsideTextAreKeptSafe) {
                      "b\x1b[31mc\x7f"),
          "a\\u0001b\\u001b[31mc\\u007f"},
         {"a NUL byte", std::string("a\0b", 3), "a\\u0000b"},
+        {"the last printable character, a DEL after it", "a~\x7f", "a~\\u007f"},
+        {"a control character at the end of a long line", std::string(300, 'a') + "\x1f",
+         std::string(300, 'a') + "\\u001f"},
         {"C1 controls and line separators",
          "a\xc2\x85"
          "b\xe2\x80\xa8"
