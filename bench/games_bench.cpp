@@ -9,11 +9,13 @@
 // Counters: levels, allocs_after_600 (all games together), games_allocating (games with any),
 // most_allocs_in_a_game, worst_frame_cpu_us (the slowest frame of all games) and
 // worst_over_median (that game's slowest frame ÷ its median). The label names the levels of
-// the most allocations and of the slowest frame. For instructions, replay that level's
-// recorded game under callgrind (docs/performance.md).
+// the most allocations and of the slowest frame, and each game that allocates after its first
+// 600 frames gets a line on the standard error ("allocations after 600 frames: level7 12").
+// For instructions, replay that level's recorded game under callgrind (docs/performance.md).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -85,7 +87,11 @@ void BM_AutopilotGames(benchmark::State& state) {
             ++levels;
             const GameFigures f = measureGame(level, played.frames);
             total += f.allocsAfterWarmUp;
-            if (f.allocsAfterWarmUp > 0) ++allocating;
+            if (f.allocsAfterWarmUp > 0) {
+                ++allocating;
+                std::fprintf(stderr, "allocations after 600 frames: %s %llu\n", level.c_str(),
+                             static_cast<unsigned long long>(f.allocsAfterWarmUp));
+            }
             if (f.allocsAfterWarmUp > most) {
                 most = f.allocsAfterWarmUp;
                 mostLevel = level;

@@ -168,16 +168,19 @@ void BM_PrefsSecureGetIntAbsent(benchmark::State& state) {
 BENCHMARK(BM_PrefsSecureGetIntAbsent);
 
 // One write after a frame changed a plain and a protected entry; the other protected entries
-// keep their seal. CPU time excludes the time spent waiting in fsync.
+// keep their seal. CPU time excludes the time spent waiting in fsync. allocs/op: a save reuses
+// the store's buffers, so once they have grown it makes no heap allocation.
 void flushOneChanged(benchmark::State& state, const fs::path& parent) {
     BenchStore b(parent);
     int32_t n = 0;
+    uint64_t before = bench::allocationCount();
     for (auto _ : state) {
         ++n;
         b.store->setPlainInt("DEL12", n);
         b.store->setSecureInt("count3", n);
         b.store->flush();
     }
+    reportAllocations(state, before);
 }
 void BM_PrefsFlush200OneChangedDisk(benchmark::State& state) {
     flushOneChanged(state, fs::temp_directory_path());
@@ -187,6 +190,39 @@ void BM_PrefsFlush200OneChangedTmpfs(benchmark::State& state) {
     flushOneChanged(state, tmpfsOrTemp());
 }
 BENCHMARK(BM_PrefsFlush200OneChangedTmpfs)->Unit(benchmark::kMicrosecond);
+
+// The save of a game's throwaway store, as its frame loop makes it while the score passes the
+// high score: a pumped store of a headless game (no fsync), one protected entry changed.
+void BM_PrefsPumpedSaveHighscore(benchmark::State& state) {
+    BenchFolder folder(tmpfsOrTemp());
+    PrefsOptions o;
+    o.dataDir = folder.path();
+    o.throwaway = true;
+    o.writer = PrefsWriter::Pumped;
+    PrefsStore store(o, nullptr);
+    SecurePrefs secure(store);
+    PlainPrefs plain(store);
+    for (int i = 1; i <= 12; ++i)
+        secure.setString("level" + std::to_string(i), "on");
+    secure.setInt("time", 2700);
+    secure.setInt("car", 2);
+    plain.setInt("DEL12", 12);
+    int32_t score = 0;
+    double now = 0;
+    secure.setInt("Highscore", ++score);
+    store.pump(now);
+    now += 1;
+    store.pump(now); // the first save, which grows the buffers
+    uint64_t before = bench::allocationCount();
+    for (auto _ : state) {
+        secure.setInt("Highscore", ++score);
+        store.pump(now);
+        now += 1;
+        store.pump(now);
+    }
+    reportAllocations(state, before);
+}
+BENCHMARK(BM_PrefsPumpedSaveHighscore)->Unit(benchmark::kMicrosecond);
 
 // The worst case: every protected entry changed, so all 100 are sealed again.
 void BM_PrefsFlush200AllChangedTmpfs(benchmark::State& state) {

@@ -144,27 +144,49 @@ TempFile makeTempFile(const fs::path& target) {
     return out;
 }
 
-std::string replaceFile(const fs::path& target, const std::string& bytes, bool durable) {
-    TempFile tmp = makeTempFile(target);
-    if (tmp.fd < 0) return "cannot create " + tmp.path.string() + ": " + errorText(tmp.error);
-    bool ok = writeAll(tmp.fd, bytes.data(), bytes.size()) && (!durable || ::fsync(tmp.fd) == 0);
+std::string replaceFile(const fs::path& target, std::string_view bytes, bool durable) {
+    std::string tempName;
+    bool folderMissing = false;
+    return replaceFileKept(target, target.parent_path(), bytes, durable, tempName, folderMissing);
+}
+
+std::string replaceFileKept(const fs::path& target, const fs::path& folder, std::string_view bytes,
+                            bool durable, std::string& tempName, bool& folderMissing) {
+    folderMissing = false;
+    constexpr std::string_view kSuffix = ".tmp-XXXXXX";
+    // mkostemp fills in the X's: the rest of the name stays from write to write.
+    const std::string& targetName = target.native();
+    if (tempName.size() != targetName.size() + kSuffix.size() ||
+        tempName.compare(0, targetName.size(), targetName) != 0) {
+        tempName.assign(targetName);
+        tempName.append(kSuffix);
+    } else {
+        tempName.replace(targetName.size(), kSuffix.size(), kSuffix);
+    }
+    int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
+    if (fd < 0) {
+        int err = errno;
+        folderMissing = err == ENOENT || err == ENOTDIR;
+        return "cannot create " + targetName + ".tmp-*: " + errorText(err);
+    }
+    bool ok = writeAll(fd, bytes.data(), bytes.size()) && (!durable || ::fsync(fd) == 0);
     int err = ok ? 0 : errno;
-    if (::close(tmp.fd) != 0 && ok) {
+    if (::close(fd) != 0 && ok) {
         err = errno;
         ok = false;
     }
     if (!ok) {
-        ::unlink(tmp.path.c_str());
-        return "cannot write " + tmp.path.string() + ": " + errorText(err);
+        ::unlink(tempName.c_str());
+        return "cannot write " + tempName + ": " + errorText(err);
     }
-    if (::rename(tmp.path.c_str(), target.c_str()) != 0) {
+    if (::rename(tempName.c_str(), target.c_str()) != 0) {
         err = errno;
-        ::unlink(tmp.path.c_str());
+        ::unlink(tempName.c_str());
         return "cannot replace " + target.string() + ": " + errorText(err);
     }
     // The rename is only durable once the folder is: until then the write is not done.
     if (!durable) return {};
-    if (int e = fsyncFolder(target.parent_path()); e != 0)
+    if (int e = fsyncFolder(folder); e != 0)
         return "cannot make " + target.string() + " durable (fsync of the folder): " + errorText(e);
     return {};
 }

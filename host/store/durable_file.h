@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace lr {
 
@@ -58,8 +59,17 @@ TempFile makeTempFile(const std::filesystem::path& target);
 /// Replaces `target` with `bytes`: a temporary file of this process, (fsync), rename over the
 /// target, (fsync of the folder); the fsyncs only with `durable`. A crash leaves the old or
 /// the new file, never a mix. Returns an error text, empty on success.
-std::string replaceFile(const std::filesystem::path& target, const std::string& bytes,
-                        bool durable);
+std::string replaceFile(const std::filesystem::path& target, std::string_view bytes, bool durable);
+
+/// replaceFile() for a writer that replaces one target again and again: `folder` is the
+/// target's folder, and the temporary file's name is made in `tempName`, which the writer
+/// keeps, so a write that works makes no heap allocation once the name has been made. When
+/// the temporary file cannot be made because the folder (or one above it) is missing or is
+/// not a folder, nothing is written and `folderMissing` is set: the writer can make the folder
+/// and try again.
+std::string replaceFileKept(const std::filesystem::path& target,
+                            const std::filesystem::path& folder, std::string_view bytes,
+                            bool durable, std::string& tempName, bool& folderMissing);
 
 /// Removes the temporary files a write to `target` may have left behind (`<target>.tmp` and
 /// `<target>.tmp-*`): only the owner of the folder may call it.

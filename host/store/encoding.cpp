@@ -16,13 +16,18 @@ int hexDigit(char c, bool lowerOnly) {
 } // namespace
 
 std::string toHex(const unsigned char* data, size_t size) {
+    std::string out;
+    toHexInto(out, data, size);
+    return out;
+}
+
+void toHexInto(std::string& out, const unsigned char* data, size_t size) {
     static constexpr char digits[] = "0123456789abcdef";
-    std::string out(size * 2, '0');
+    out.resize(size * 2);
     for (size_t i = 0; i < size; ++i) {
         out[2 * i] = digits[data[i] >> 4];
         out[2 * i + 1] = digits[data[i] & 0xf];
     }
-    return out;
 }
 
 bool fromHex(std::string_view text, unsigned char* out, size_t size, bool lowerOnly) {
@@ -37,11 +42,15 @@ bool fromHex(std::string_view text, unsigned char* out, size_t size, bool lowerO
 }
 
 std::string toBase64(const Bytes& data) {
-    std::string out(sodium_base64_encoded_len(data.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(out.data(), out.size(), data.data(), data.size(),
-                      sodium_base64_VARIANT_ORIGINAL);
-    out.pop_back(); // the terminating NUL
+    std::string out;
+    toBase64Into(out, data.data(), data.size());
     return out;
+}
+
+void toBase64Into(std::string& out, const unsigned char* data, size_t size) {
+    out.resize(sodium_base64_encoded_len(size, sodium_base64_VARIANT_ORIGINAL));
+    sodium_bin2base64(out.data(), out.size(), data, size, sodium_base64_VARIANT_ORIGINAL);
+    out.pop_back(); // the terminating NUL
 }
 
 std::optional<Bytes> fromBase64(std::string_view text) {

@@ -16,12 +16,16 @@ using Bytes = std::vector<unsigned char>;
 
 /// Lower-case hex digits of `size` bytes.
 std::string toHex(const unsigned char* data, size_t size);
+/// The same digits written over `out`, which keeps its buffer.
+void toHexInto(std::string& out, const unsigned char* data, size_t size);
 /// Writes to `out` the `size` bytes that `text` (exactly 2 * size digits) spells; `lowerOnly`
 /// refuses upper-case digits. False, with `out` partly written, for any other text.
 bool fromHex(std::string_view text, unsigned char* out, size_t size, bool lowerOnly);
 
 /// Base64 (the original alphabet, padded).
 std::string toBase64(const Bytes& data);
+/// The same text written over `out`, which keeps its buffer.
+void toBase64Into(std::string& out, const unsigned char* data, size_t size);
 /// The bytes of a canonical base64 text; nothing for any other text.
 std::optional<Bytes> fromBase64(std::string_view text);
 

@@ -76,8 +76,16 @@ std::string slotOf(const SealKeys& keys, std::string_view name) {
 // [name length (u32 LE) | name | value] followed by the 16-byte tag.
 // Values: int32 and float as 4 bytes little-endian (a float by its bit pattern), text as is.
 Sealed seal(const SealKeys& keys, std::string_view name, const SecureValue& value) {
-    Bytes plain;
-    plain.reserve(4 + name.size() + 16);
+    Sealed out;
+    SealBuffers buffers;
+    sealInto(keys, name, value, out, buffers);
+    return out;
+}
+
+void sealInto(const SealKeys& keys, std::string_view name, const SecureValue& value, Sealed& out,
+              SealBuffers& buffers) {
+    Bytes& plain = buffers.plain;
+    plain.clear();
     putU32(plain, static_cast<uint32_t>(name.size()));
     plain.insert(plain.end(), name.begin(), name.end());
     if (auto* i = std::get_if<int32_t>(&value)) {
@@ -89,11 +97,16 @@ Sealed seal(const SealKeys& keys, std::string_view name, const SecureValue& valu
         plain.insert(plain.end(), s.begin(), s.end());
     }
 
-    auto slot = slotBytes(keys, name);
+    std::array<unsigned char, kSlotBytes> slot{};
+    if (out.slot.empty() || !fromHex(out.slot, slot.data(), slot.size(), true)) {
+        slot = slotBytes(keys, name);
+        toHexInto(out.slot, slot.data(), slot.size());
+    }
     SecureType type = typeOf(value);
     AdditionalData ad = additionalData(kSealVersion, type, slot.data());
 
-    Bytes blob(kHeader + plain.size() + crypto_aead_xchacha20poly1305_ietf_ABYTES);
+    Bytes& blob = buffers.blob;
+    blob.resize(kHeader + plain.size() + crypto_aead_xchacha20poly1305_ietf_ABYTES);
     blob[0] = kSealVersion;
     blob[1] = static_cast<unsigned char>(type);
     unsigned char* nonce = blob.data() + 2;
@@ -103,7 +116,7 @@ Sealed seal(const SealKeys& keys, std::string_view name, const SecureValue& valu
                                                plain.size(), ad.data(), ad.size(), nullptr, nonce,
                                                keys.seal.data());
     sodium_memzero(plain.data(), plain.size());
-    return Sealed{toHex(slot.data(), slot.size()), toBase64(blob)};
+    toBase64Into(out.blob, blob.data(), blob.size());
 }
 
 std::optional<Opened> unseal(const SealKeys& keys, std::string_view slotHex,

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <variant>
 
+#include "host/store/encoding.h"
 #include "host/store/secret_key.h"
 
 namespace lr::store {
@@ -42,6 +43,18 @@ std::string slotOf(const SealKeys& keys, std::string_view name);
 
 /// Seals `value` as the entry named `name`, with a fresh random nonce.
 Sealed seal(const SealKeys& keys, std::string_view name, const SecureValue& value);
+
+/// The working bytes of sealing, kept by a writer from seal to seal.
+struct SealBuffers {
+    Bytes plain;
+    Bytes blob;
+};
+
+/// seal() into `out`, whose texts keep their buffers, working in `buffers`: once they have
+/// grown, a seal makes no heap allocation. `out.slot`, when not empty, must be the slot of
+/// `name` already (an entry keeps its slot while its value changes): it is not worked out again.
+void sealInto(const SealKeys& keys, std::string_view name, const SecureValue& value, Sealed& out,
+              SealBuffers& buffers);
 
 /// Checks and opens one protected entry; nothing when any part of it fails its check (the slot
 /// text, the encoding, the version, the type, the tag, or a name that is not the slot's).

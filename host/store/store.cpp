@@ -19,6 +19,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <span>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -45,24 +46,49 @@ constexpr auto kRetryDelay = std::chrono::seconds(1);
 struct PrefsStore::Impl {
     struct SecureEntry {
         SecureValue value;
-        /// The at-rest form of the current value, once the writer has sealed it.
-        std::shared_ptr<const Sealed> sealed;
+        /// The at-rest form: its slot once worked out (it stays with the name), and the sealed
+        /// value, which is the current value's while `current` holds.
+        Sealed sealed;
+        bool current = false;
         /// Changes with every new value, so the writer knows whether its seal is still current.
         uint64_t rev = 0;
     };
 
-    /// What the writer takes from the store under the lock: cheap copies only.
+    /// What the writer takes from the store under the lock (copies into texts it keeps from
+    /// write to write), and what it makes of them. A pool grows to the most entries any write
+    /// had; only its first `count` items belong to this write.
     struct Snapshot {
         struct SecureItem {
-            std::shared_ptr<const Sealed> sealed; // set when already sealed
-            std::string name;                     // otherwise the entry to seal
+            bool current = false;   // `at` holds the entry's seal; otherwise it is sealed here
+            bool sealedNow = false; // sealed by this write, to be kept by the entry
+            Sealed at;
+            std::string name;
             SecureValue value;
             uint64_t rev = 0;
         };
+        template <class T> struct Pool {
+            std::vector<T> items;
+            size_t count = 0;
+            T& next() {
+                if (count == items.size()) items.emplace_back();
+                return items[count++];
+            }
+            std::span<T> used() { return {items.data(), count}; }
+        };
+        /// A protected entry of the file, with its place among kept and sealed entries.
+        struct Ordered {
+            store::SealedRef ref;
+            size_t order = 0;
+        };
         uint64_t seq = 0;
-        std::vector<std::pair<std::string, PlainValue>> plain;
-        std::vector<SecureItem> secure;
-        std::vector<std::pair<std::string, std::string>> kept;
+        Pool<std::pair<std::string, PlainValue>> plain;
+        Pool<SecureItem> secure;
+        Pool<std::pair<std::string, std::string>> kept;
+        std::vector<store::PlainRef> plainRefs;
+        std::vector<Ordered> ordered;
+        std::vector<store::SealedRef> secureRefs;
+        store::SealBuffers sealBuffers;
+        std::string text; // the file's text
     };
 
     Impl(PrefsOptions opts, LogFn logFn)
@@ -212,7 +238,8 @@ struct PrefsStore::Impl {
         for (auto& [opened, sealed] : contents.secure) {
             SecureEntry entry;
             entry.value = std::move(opened.value);
-            entry.sealed = std::make_shared<const Sealed>(std::move(sealed));
+            entry.sealed = std::move(sealed);
+            entry.current = true;
             entry.rev = ++revCounter;
             secure.insert_or_assign(std::move(opened.name), std::move(entry));
         }
@@ -303,7 +330,7 @@ struct PrefsStore::Impl {
             std::lock_guard lk(m);
             if (it == secure.end()) it = secure.emplace(std::string(key), SecureEntry{}).first;
             assign(it->second.value, value);
-            it->second.sealed.reset();
+            it->second.current = false;
             it->second.rev = ++revCounter;
             wake = markChanged();
         }
@@ -414,48 +441,74 @@ struct PrefsStore::Impl {
         }
     }
 
-    /// Takes the entries under the lock; the caller holds `io` and `m`.
-    Snapshot takeSnapshot() {
-        Snapshot snap;
-        snap.seq = changeSeq;
-        snap.plain.reserve(plain.size());
-        for (const auto& [key, value] : plain)
-            snap.plain.emplace_back(key, value);
-        snap.secure.reserve(secure.size());
-        for (const auto& [key, entry] : secure) {
-            Snapshot::SecureItem item;
-            if (entry.sealed) {
-                item.sealed = entry.sealed;
-            } else {
-                item.name = key;
-                item.value = entry.value;
-                item.rev = entry.rev;
-            }
-            snap.secure.push_back(std::move(item));
-        }
-        for (const auto& [slot, value] : kept)
-            snap.kept.emplace_back(slot, value);
-        return snap;
+    // A copy that keeps the texts' buffers.
+    template <class Variant> static void copyValue(Variant& to, const Variant& from) {
+        auto* text = std::get_if<std::string>(&from);
+        auto* into = std::get_if<std::string>(&to);
+        if (text && into)
+            into->assign(*text);
+        else
+            to = from;
     }
 
-    /// The file's text for `snap`, sealing the entries not sealed yet (their indices go to
-    /// `sealedNow`, so the seals can be kept).
-    std::string serialise(Snapshot& snap, std::vector<size_t>& sealedNow) const {
-        store::StoreImage image;
-        image.plain = std::move(snap.plain);
-        image.secure.reserve(snap.kept.size() + snap.secure.size());
-        for (auto& item : snap.kept)
-            image.secure.push_back(std::move(item));
-        for (size_t i = 0; i < snap.secure.size(); ++i) {
-            auto& item = snap.secure[i];
-            if (!item.sealed) {
-                item.sealed =
-                    std::make_shared<const Sealed>(store::seal(keys, item.name, item.value));
-                sealedNow.push_back(i);
-            }
-            image.secure.emplace_back(item.sealed->slot, item.sealed->blob);
+    /// Takes the entries into `snap` under the lock; the caller holds `io` and `m`.
+    void takeSnapshot() {
+        snap.seq = changeSeq;
+        snap.plain.count = 0;
+        for (const auto& [key, value] : plain) {
+            auto& item = snap.plain.next();
+            item.first.assign(key);
+            copyValue(item.second, value);
         }
-        return store::storeText(image);
+        snap.secure.count = 0;
+        for (const auto& [key, entry] : secure) {
+            auto& item = snap.secure.next();
+            item.current = entry.current;
+            item.sealedNow = false;
+            item.at.slot.assign(entry.sealed.slot);
+            if (entry.current) {
+                item.at.blob.assign(entry.sealed.blob);
+            } else {
+                item.name.assign(key);
+                copyValue(item.value, entry.value);
+                item.rev = entry.rev;
+            }
+        }
+        snap.kept.count = 0;
+        for (const auto& [slot, value] : kept) {
+            auto& item = snap.kept.next();
+            item.first.assign(slot);
+            item.second.assign(value);
+        }
+    }
+
+    /// The file's text for `snap`, in `snap.text`, sealing the entries not sealed yet (they
+    /// are marked `sealedNow`, so the seals can be kept). The caller holds `io`.
+    void serialise() {
+        snap.plainRefs.clear();
+        for (const auto& [key, value] : snap.plain.used())
+            snap.plainRefs.push_back({key, &value});
+        // Of a failed entry and a sealed one with one slot, the sealed one is written.
+        snap.ordered.clear();
+        for (const auto& [slot, value] : snap.kept.used())
+            snap.ordered.push_back({{slot, value}, snap.ordered.size()});
+        for (auto& item : snap.secure.used()) {
+            if (!item.current) {
+                store::sealInto(keys, item.name, item.value, item.at, snap.sealBuffers);
+                item.sealedNow = true;
+            }
+            snap.ordered.push_back({{item.at.slot, item.at.blob}, snap.ordered.size()});
+        }
+        std::sort(snap.ordered.begin(), snap.ordered.end(), [](const auto& a, const auto& b) {
+            if (int c = a.ref.slot.compare(b.ref.slot); c != 0) return c < 0;
+            return a.order < b.order;
+        });
+        snap.secureRefs.clear();
+        for (size_t i = 0; i < snap.ordered.size(); ++i)
+            if (i + 1 == snap.ordered.size() ||
+                snap.ordered[i + 1].ref.slot != snap.ordered[i].ref.slot)
+                snap.secureRefs.push_back(snap.ordered[i].ref);
+        store::writeStoreText(snap.text, snap.plainRefs, snap.secureRefs);
     }
 
     /// Writes the pending changes, if any, and returns when they are durable (true) or failed
@@ -464,7 +517,6 @@ struct PrefsStore::Impl {
     /// has nothing to report.
     bool writeOnce(bool last) {
         std::lock_guard ioLock(io);
-        Snapshot snap;
         {
             std::lock_guard lk(m);
             if (changeSeq == durableSeq) return true;
@@ -472,26 +524,31 @@ struct PrefsStore::Impl {
                 takenSeq = changeSeq;
                 return true;
             }
-            snap = takeSnapshot();
+            takeSnapshot();
             takenSeq = snap.seq;
         }
 
-        std::vector<size_t> sealedNow;
         std::string error;
         try {
-            error = place.write(serialise(snap, sealedNow));
+            serialise();
+            error = place.write(snap.text);
         } catch (const std::exception& e) {
             error = std::string("cannot serialise the prefs: ") + e.what();
         }
 
         std::lock_guard lk(m);
-        // Keep the new seals for entries that have not changed since, so they are not sealed
-        // again at the next write.
-        for (size_t i : sealedNow) {
-            auto& item = snap.secure[i];
+        // Keep the new seals (and the slots) for entries that have not changed since, so they
+        // are not sealed again at the next write.
+        for (auto& item : snap.secure.used()) {
+            if (!item.sealedNow) continue;
             auto it = secure.find(item.name);
-            if (it != secure.end() && it->second.rev == item.rev && !it->second.sealed)
-                it->second.sealed = std::move(item.sealed);
+            if (it == secure.end()) continue;
+            SecureEntry& entry = it->second;
+            if (entry.sealed.slot.empty()) entry.sealed.slot.assign(item.at.slot);
+            if (entry.rev == item.rev && !entry.current) {
+                entry.sealed.blob.assign(item.at.blob);
+                entry.current = true;
+            }
         }
         if (error.empty()) {
             durableSeq = std::max(durableSeq, snap.seq);
@@ -577,6 +634,7 @@ struct PrefsStore::Impl {
     std::atomic<bool> hasQueuedLogs{false};
 
     std::mutex io; // held for a whole write
+    Snapshot snap; // the writer's, under `io`
     std::thread writer;
 };
 

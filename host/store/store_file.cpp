@@ -4,11 +4,94 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
+
 namespace lr::store {
 
 namespace {
 
 constexpr int kFormat = 1;
+
+bool isAscii(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+bool allAscii(std::span<const PlainRef> plain, std::span<const SealedRef> secure) {
+    for (const auto& entry : plain) {
+        if (!isAscii(entry.name)) return false;
+        if (auto* text = std::get_if<std::string>(entry.value); text && !isAscii(*text))
+            return false;
+    }
+    for (const auto& entry : secure)
+        if (!isAscii(entry.slot) || !isAscii(entry.blob)) return false;
+    return true;
+}
+
+// A JSON string of ASCII text, escaped as the JSON library escapes it: the two-letter escapes
+// where JSON has them, \u00xx for the other control characters, everything else as it is.
+void appendQuoted(std::string& out, std::string_view text) {
+    static constexpr char digits[] = "0123456789abcdef";
+    out += '"';
+    for (char c : text) {
+        switch (c) {
+        case '\b':
+            out += "\\b";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                out += "\\u00";
+                out += digits[static_cast<unsigned char>(c) >> 4];
+                out += digits[static_cast<unsigned char>(c) & 0xf];
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+}
+
+void appendInt(std::string& out, int32_t value) {
+    char digits[16];
+    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+// One section of the file as the JSON library writes an object at depth one with an indent
+// of two: "{}" when empty, else one member a line.
+template <class Entry, class WriteMember>
+void appendSection(std::string& out, std::span<const Entry> entries, WriteMember member) {
+    if (entries.empty()) {
+        out += "{}";
+        return;
+    }
+    out += "{\n";
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0) out += ",\n";
+        out += "    ";
+        member(entries[i]);
+    }
+    out += "\n  }";
+}
 
 } // namespace
 
@@ -104,6 +187,38 @@ std::string storeText(StoreImage& image) {
     // Texts that are not UTF-8 cannot be stored in JSON as they are; such bytes are replaced
     // rather than failing the write.
     return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+void writeStoreText(std::string& out, std::span<const PlainRef> plain,
+                    std::span<const SealedRef> secure) {
+    if (!allAscii(plain, secure)) {
+        StoreImage image;
+        for (const auto& entry : plain)
+            image.plain.emplace_back(std::string(entry.name), *entry.value);
+        for (const auto& entry : secure)
+            image.secure.emplace_back(std::string(entry.slot), std::string(entry.blob));
+        out = storeText(image);
+        return;
+    }
+    out.clear();
+    out += "{\n  \"format\": ";
+    appendInt(out, kFormat);
+    out += ",\n  \"plain\": ";
+    appendSection(out, plain, [&](const PlainRef& entry) {
+        appendQuoted(out, entry.name);
+        out += ": ";
+        if (auto* i = std::get_if<int32_t>(entry.value))
+            appendInt(out, *i);
+        else
+            appendQuoted(out, std::get<std::string>(*entry.value));
+    });
+    out += ",\n  \"secure\": ";
+    appendSection(out, secure, [&](const SealedRef& entry) {
+        appendQuoted(out, entry.slot);
+        out += ": ";
+        appendQuoted(out, entry.blob);
+    });
+    out += "\n}\n";
 }
 
 } // namespace lr::store

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -47,5 +49,23 @@ struct StoreImage {
 
 /// The text of a store file holding `image` (whose texts it takes).
 std::string storeText(StoreImage& image);
+
+/// A plain entry of one write, by reference.
+struct PlainRef {
+    std::string_view name;
+    const PlainValue* value = nullptr;
+};
+/// A protected entry of one write, by reference: its slot and its sealed value.
+struct SealedRef {
+    std::string_view slot;
+    std::string_view blob;
+};
+
+/// The same text as storeText() for the same entries, written over `out`, which keeps its
+/// buffer: `plain` in name order, `secure` in slot order with each slot once. A save whose
+/// texts are all ASCII makes no heap allocation once `out` has grown; one with other bytes
+/// (which JSON must check and may have to replace) is written by storeText().
+void writeStoreText(std::string& out, std::span<const PlainRef> plain,
+                    std::span<const SealedRef> secure);
 
 } // namespace lr::store

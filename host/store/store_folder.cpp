@@ -92,16 +92,21 @@ StoreFolder::MovedAside StoreFolder::moveAside(const std::string& reason) {
     return out;
 }
 
-std::string StoreFolder::write(const std::string& bytes) {
+std::string StoreFolder::write(std::string_view bytes) {
     const bool durable = !throwaway_;
-    if (std::string why = makeFolders(folder_, durable); !why.empty()) return why;
     if (needLock_) {
         // The folder was not writable at the start: it becomes this game's only now.
+        if (std::string why = makeFolders(folder_, durable); !why.empty()) return why;
         lock_ = std::make_unique<DataLock>(folder_);
         if (lock_->state() != DataLock::State::Held) return lockProblem().substr(7);
         needLock_ = false;
     }
-    return replaceFile(file_, bytes, durable);
+    // The folder is made again only when it has gone: a save walks no path.
+    bool folderMissing = false;
+    std::string error = replaceFileKept(file_, folder_, bytes, durable, tempName_, folderMissing);
+    if (!folderMissing) return error;
+    if (std::string why = makeFolders(folder_, durable); !why.empty()) return why;
+    return replaceFileKept(file_, folder_, bytes, durable, tempName_, folderMissing);
 }
 
 std::string StoreFolder::lockProblem() const {

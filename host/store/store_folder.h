@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/store/durable_file.h"
@@ -49,7 +50,7 @@ class StoreFolder {
 
     /// Replaces the store file with `bytes` (durably, unless throwaway). A folder that was
     /// waiting is made and locked first. Returns an error text, empty on success.
-    std::string write(const std::string& bytes);
+    std::string write(std::string_view bytes);
 
     const std::filesystem::path& file() const { return file_; }
 
@@ -61,6 +62,7 @@ class StoreFolder {
     std::filesystem::path file_;
     bool throwaway_;
     bool needLock_ = false;          // the writer's: the lock is still to be taken
+    std::string tempName_;           // the writer's: the temporary file's name, kept
     std::unique_ptr<DataLock> lock_; // the data folder is this game's while it is held
 };
 
