@@ -41,6 +41,18 @@ using store::SecureValue;
 // After a failed write the writer waits at least this long before trying again.
 constexpr auto kRetryDelay = std::chrono::seconds(1);
 
+// Entries of each kind made at open for the keys a game writes for the first time while it
+// plays (a prize, the next level), so that writing them allocates nothing. A whole game writes
+// a handful; beyond these an entry is made when it is written.
+constexpr size_t kSpareEntries = 16;
+// Room kept in an entry's texts: a key of the game, a slot (64 hex digits), the sealed value
+// of a key and a short text (76 characters for "level105" = "on").
+constexpr size_t kKeyRoom = 32;
+constexpr size_t kSlotRoom = 64;
+constexpr size_t kBlobRoom = 128;
+// What one more entry can add to the file's text.
+constexpr size_t kTextRoomPerEntry = kKeyRoom + kSlotRoom + kBlobRoom;
+
 } // namespace
 
 struct PrefsStore::Impl {
@@ -134,6 +146,7 @@ struct PrefsStore::Impl {
             }
         }
         load();
+        makeRoom();
         if (!pumped) writer = std::thread([this] { writerLoop(); });
     }
 
@@ -229,6 +242,70 @@ struct PrefsStore::Impl {
         moveAside(reason);
     }
 
+    /// Makes at open what saves and first writes of keys will need, so that neither allocates
+    /// while the game plays: spare entries, and the writer's copies and text for every entry
+    /// there is and the spares.
+    void makeRoom() {
+        auto makeSpares = [](auto& spares, auto fill) {
+            std::map<std::string, std::decay_t<decltype(spares.front().mapped())>, std::less<>>
+                made;
+            for (size_t i = 0; i < kSpareEntries; ++i) {
+                std::string key(kKeyRoom, '\0');
+                key[0] = static_cast<char>(i);
+                fill(made[std::move(key)]);
+            }
+            spares.reserve(kSpareEntries);
+            while (!made.empty())
+                spares.push_back(made.extract(made.begin()));
+        };
+        makeSpares(sparePlain, [](PlainValue&) {});
+        makeSpares(spareSecure, [](SecureEntry& e) {
+            e.sealed.slot.reserve(kSlotRoom);
+            e.sealed.blob.reserve(kBlobRoom);
+        });
+
+        std::lock_guard lk(m);
+        takeSnapshot();
+        size_t text = 64;
+        for (const auto& [key, value] : snap.plain.used())
+            text +=
+                kKeyRoom + key.size() +
+                (std::holds_alternative<std::string>(value) ? std::get<std::string>(value).size()
+                                                            : 0);
+        for (const auto& item : snap.secure.used())
+            text += item.at.slot.size() + item.at.blob.size() + kKeyRoom;
+        for (const auto& [slot, value] : snap.kept.used())
+            text += slot.size() + value.size() + kKeyRoom;
+        snap.text.reserve(text + 2 * kSpareEntries * kTextRoomPerEntry);
+        for (auto& item : snap.secure.used())
+            item.name.reserve(kKeyRoom);
+        for (size_t i = 0; i < kSpareEntries; ++i) {
+            snap.plain.items.emplace_back().first.reserve(kKeyRoom);
+            auto& item = snap.secure.items.emplace_back();
+            item.at.slot.reserve(kSlotRoom);
+            item.at.blob.reserve(kBlobRoom);
+            item.name.reserve(kKeyRoom);
+        }
+        const size_t sealed = snap.secure.items.size() + snap.kept.items.size();
+        snap.plainRefs.reserve(snap.plain.items.size());
+        snap.ordered.reserve(sealed);
+        snap.secureRefs.reserve(sealed);
+        snap.sealBuffers.plain.reserve(kBlobRoom);
+        snap.sealBuffers.blob.reserve(kBlobRoom);
+    }
+
+    /// The entry of `key` in `map`, made (from a spare when there is one) when it is missing.
+    template <class Map, class Spares>
+    static typename Map::iterator entryOf(Map& map, Spares& spares, typename Map::iterator it,
+                                          std::string_view key) {
+        if (it != map.end()) return it;
+        if (spares.empty()) return map.emplace(std::string(key), typename Map::mapped_type{}).first;
+        auto node = std::move(spares.back());
+        spares.pop_back();
+        node.key().assign(key);
+        return map.insert(std::move(node)).position;
+    }
+
     bool parseStore(const std::string& text, std::string& reason) {
         store::StoreContents contents;
         if (!store::readStoreText(text, keys, contents, reason)) return false;
@@ -314,7 +391,7 @@ struct PrefsStore::Impl {
         bool wake;
         {
             std::lock_guard lk(m);
-            if (it == plain.end()) it = plain.emplace(std::string(key), PlainValue()).first;
+            it = entryOf(plain, sparePlain, it, key);
             assign(it->second, value);
             wake = markChanged();
         }
@@ -328,7 +405,7 @@ struct PrefsStore::Impl {
         bool wake;
         {
             std::lock_guard lk(m);
-            if (it == secure.end()) it = secure.emplace(std::string(key), SecureEntry{}).first;
+            it = entryOf(secure, spareSecure, it, key);
             assign(it->second.value, value);
             it->second.current = false;
             it->second.rev = ++revCounter;
@@ -602,6 +679,9 @@ struct PrefsStore::Impl {
     // reads them without the lock, the writer reads them with it.
     std::map<std::string, PlainValue, std::less<>> plain;
     std::map<std::string, SecureEntry, std::less<>> secure;
+    // Spare entries for keys not written yet, made at open; game thread only.
+    std::vector<decltype(plain)::node_type> sparePlain;
+    std::vector<decltype(secure)::node_type> spareSecure;
     /// Protected entries that failed their check, by slot, written back as they were read.
     std::map<std::string, std::string, std::less<>> kept;
     uint64_t revCounter = 0;

@@ -29,7 +29,10 @@ std::string timestampForName() {
 } // namespace
 
 StoreFolder::StoreFolder(fs::path folder, bool throwaway)
-    : folder_(std::move(folder)), file_(folder_ / kStoreFileName), throwaway_(throwaway) {}
+    : folder_(std::move(folder)), file_(folder_ / kStoreFileName), throwaway_(throwaway) {
+    // The temporary file's name is made once, not at every save.
+    tempName_ = file_.native() + ".tmp-XXXXXX";
+}
 
 StoreFolder::~StoreFolder() = default;
 
