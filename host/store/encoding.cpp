@@ -47,10 +47,35 @@ std::string toBase64(const Bytes& data) {
     return out;
 }
 
+// The same text as libsodium's sodium_bin2base64 (original alphabet, padded), without its
+// constant-time table walk, which a sealed value (stored in the open) does not need and which
+// cost a save about a quarter of its instructions.
 void toBase64Into(std::string& out, const unsigned char* data, size_t size) {
-    out.resize(sodium_base64_encoded_len(size, sodium_base64_VARIANT_ORIGINAL));
-    sodium_bin2base64(out.data(), out.size(), data, size, sodium_base64_VARIANT_ORIGINAL);
-    out.pop_back(); // the terminating NUL
+    static constexpr char alphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    out.resize((size + 2) / 3 * 4);
+    char* o = out.data();
+    size_t i = 0;
+    for (; i + 3 <= size; i += 3) {
+        const uint32_t v = uint32_t{data[i]} << 16 | uint32_t{data[i + 1]} << 8 | data[i + 2];
+        *o++ = alphabet[v >> 18];
+        *o++ = alphabet[(v >> 12) & 63];
+        *o++ = alphabet[(v >> 6) & 63];
+        *o++ = alphabet[v & 63];
+    }
+    if (size - i == 1) {
+        const uint32_t v = uint32_t{data[i]} << 16;
+        *o++ = alphabet[v >> 18];
+        *o++ = alphabet[(v >> 12) & 63];
+        *o++ = '=';
+        *o++ = '=';
+    } else if (size - i == 2) {
+        const uint32_t v = uint32_t{data[i]} << 16 | uint32_t{data[i + 1]} << 8;
+        *o++ = alphabet[v >> 18];
+        *o++ = alphabet[(v >> 12) & 63];
+        *o++ = alphabet[(v >> 6) & 63];
+        *o++ = '=';
+    }
 }
 
 std::optional<Bytes> fromBase64(std::string_view text) {

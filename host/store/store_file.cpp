@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 namespace lr::store {
 
@@ -12,29 +14,44 @@ namespace {
 
 constexpr int kFormat = 1;
 
-bool isAscii(std::string_view text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
+// Whether a byte must be escaped in JSON (a control character, a quote, a backslash) or is not
+// ASCII (which the JSON library must check as UTF-8).
+bool isSpecial(unsigned char c) { return c < 0x20 || c == '"' || c == '\\' || c >= 0x80; }
+
+// The same for eight bytes at once: whether any of them is special.
+bool hasSpecial(uint64_t x) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    auto hasZero = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    const uint64_t below = (x - kOnes * 0x20) & ~x & kHighs;
+    return (below | hasZero(x ^ (kOnes * '"')) | hasZero(x ^ (kOnes * '\\')) | (x & kHighs)) != 0;
 }
 
-bool allAscii(std::span<const PlainRef> plain, std::span<const SealedRef> secure) {
-    for (const auto& entry : plain) {
-        if (!isAscii(entry.name)) return false;
-        if (auto* text = std::get_if<std::string>(entry.value); text && !isAscii(*text))
-            return false;
+// Where the first special byte of `text` at or after `i` is (the size when there is none).
+size_t nextSpecial(std::string_view text, size_t i) {
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t x;
+        std::memcpy(&x, text.data() + i, 8);
+        if (hasSpecial(x)) break;
     }
-    for (const auto& entry : secure)
-        if (!isAscii(entry.slot) || !isAscii(entry.blob)) return false;
-    return true;
+    for (; i < text.size(); ++i)
+        if (isSpecial(static_cast<unsigned char>(text[i]))) return i;
+    return text.size();
 }
 
 // A JSON string of ASCII text, escaped as the JSON library escapes it: the two-letter escapes
-// where JSON has them, \u00xx for the other control characters, everything else as it is.
-void appendQuoted(std::string& out, std::string_view text) {
+// where JSON has them, \u00xx for the other control characters, everything else as it is (in
+// runs, since a save's texts hardly ever need an escape). False, with `out` unfinished, for a
+// text that is not ASCII.
+bool appendQuoted(std::string& out, std::string_view text) {
     static constexpr char digits[] = "0123456789abcdef";
     out += '"';
-    for (char c : text) {
+    size_t run = 0;
+    for (size_t i = nextSpecial(text, 0); i < text.size(); i = nextSpecial(text, i)) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) return false;
+        out.append(text.data() + run, i - run);
+        run = ++i;
         switch (c) {
         case '\b':
             out += "\\b";
@@ -58,16 +75,14 @@ void appendQuoted(std::string& out, std::string_view text) {
             out += "\\\\";
             break;
         default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                out += "\\u00";
-                out += digits[static_cast<unsigned char>(c) >> 4];
-                out += digits[static_cast<unsigned char>(c) & 0xf];
-            } else {
-                out += c;
-            }
+            out += "\\u00";
+            out += digits[c >> 4];
+            out += digits[c & 0xf];
         }
     }
+    out.append(text.data() + run, text.size() - run);
     out += '"';
+    return true;
 }
 
 void appendInt(std::string& out, int32_t value) {
@@ -77,20 +92,21 @@ void appendInt(std::string& out, int32_t value) {
 }
 
 // One section of the file as the JSON library writes an object at depth one with an indent
-// of two: "{}" when empty, else one member a line.
+// of two: "{}" when empty, else one member a line. False when a member's text is not ASCII.
 template <class Entry, class WriteMember>
-void appendSection(std::string& out, std::span<const Entry> entries, WriteMember member) {
+bool appendSection(std::string& out, std::span<const Entry> entries, WriteMember member) {
     if (entries.empty()) {
         out += "{}";
-        return;
+        return true;
     }
     out += "{\n";
     for (size_t i = 0; i < entries.size(); ++i) {
         if (i > 0) out += ",\n";
         out += "    ";
-        member(entries[i]);
+        if (!member(entries[i])) return false;
     }
     out += "\n  }";
+    return true;
 }
 
 } // namespace
@@ -191,34 +207,37 @@ std::string storeText(StoreImage& image) {
 
 void writeStoreText(std::string& out, std::span<const PlainRef> plain,
                     std::span<const SealedRef> secure) {
-    if (!allAscii(plain, secure)) {
-        StoreImage image;
-        for (const auto& entry : plain)
-            image.plain.emplace_back(std::string(entry.name), *entry.value);
-        for (const auto& entry : secure)
-            image.secure.emplace_back(std::string(entry.slot), std::string(entry.blob));
-        out = storeText(image);
-        return;
-    }
     out.clear();
     out += "{\n  \"format\": ";
     appendInt(out, kFormat);
     out += ",\n  \"plain\": ";
-    appendSection(out, plain, [&](const PlainRef& entry) {
-        appendQuoted(out, entry.name);
+    bool ascii = appendSection(out, plain, [&](const PlainRef& entry) {
+        if (!appendQuoted(out, entry.name)) return false;
         out += ": ";
-        if (auto* i = std::get_if<int32_t>(entry.value))
+        if (auto* i = std::get_if<int32_t>(entry.value)) {
             appendInt(out, *i);
-        else
-            appendQuoted(out, std::get<std::string>(*entry.value));
+            return true;
+        }
+        return appendQuoted(out, std::get<std::string>(*entry.value));
     });
-    out += ",\n  \"secure\": ";
-    appendSection(out, secure, [&](const SealedRef& entry) {
-        appendQuoted(out, entry.slot);
-        out += ": ";
-        appendQuoted(out, entry.blob);
-    });
-    out += "\n}\n";
+    if (ascii) {
+        out += ",\n  \"secure\": ";
+        ascii = appendSection(out, secure, [&](const SealedRef& entry) {
+            if (!appendQuoted(out, entry.slot)) return false;
+            out += ": ";
+            return appendQuoted(out, entry.blob);
+        });
+    }
+    if (ascii) {
+        out += "\n}\n";
+        return;
+    }
+    StoreImage image;
+    for (const auto& entry : plain)
+        image.plain.emplace_back(std::string(entry.name), *entry.value);
+    for (const auto& entry : secure)
+        image.secure.emplace_back(std::string(entry.slot), std::string(entry.blob));
+    out = storeText(image);
 }
 
 } // namespace lr::store

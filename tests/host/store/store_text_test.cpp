@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <sodium.h>
+
 #include "host/prefs.h"
+#include "host/store/encoding.h"
 #include "host/store/sealing.h"
 #include "host/store/store_file.h"
 #include "tests/host/store/prefs_test_support.h"
@@ -60,30 +63,59 @@ std::string allControlCharacters() {
     return s + "\x7f";
 }
 
+// Texts of 20 letters with `special` at each place in turn: the text is scanned eight bytes at
+// a time, and a byte to escape (or one that is not ASCII) must be seen wherever it falls.
+std::vector<std::pair<std::string, PlainValue>> specialAtEveryPlace(char special) {
+    std::vector<std::pair<std::string, PlainValue>> out;
+    for (size_t at = 0; at < 20; ++at) {
+        std::string text(20, 'a' + static_cast<char>(at));
+        text[at] = special;
+        out.emplace_back("k" + std::to_string(100 + at), text);
+    }
+    return out;
+}
+
+std::vector<Entries> specialsAtEveryPlace() {
+    std::vector<Entries> out;
+    for (char c : {'\0', '\x1f', ' ', '"', '\\', '\x7f'})
+        out.push_back({"a byte to escape at every place of a text", specialAtEveryPlace(c), {}});
+    // A byte that is not ASCII sends the whole save to the library: one text a case, so that
+    // each place is seen on its own.
+    for (char c : {'\x80', '\xff'})
+        for (auto& entry : specialAtEveryPlace(c))
+            out.push_back({"a byte that is not ASCII at one place", {std::move(entry)}, {}});
+    return out;
+}
+
 const std::vector<Entries>& cases() {
-    static const std::vector<Entries> all = {
-        {"a long store first, so that every later save reuses a larger buffer",
-         {{"DEL12", 12},
-          {"level10", std::string(300, 'x')},
-          {"level8", "on"},
-          {"music1on", INT32_MIN}},
-         {{std::string(64, 'a'), std::string(200, 'B')}, {std::string(64, 'b'), "c2VhbGVk"}}},
-        {"nothing at all", {}, {}},
-        {"one plain entry", {{"DEL9", 9}}, {}},
-        {"one protected entry", {}, {{std::string(64, 'f'), "AQ=="}}},
-        {"the widest integers", {{"a", INT32_MAX}, {"b", INT32_MIN}, {"c", 0}, {"d", -1}}, {}},
-        {"texts JSON must escape",
-         {{"quote\"back\\slash", "\"\\/"},
-          {"\t", allControlCharacters()},
-          {std::string("nul\0key", 7), std::string("\0", 1)}},
-         {{"slot \"quoted\"", "blob\\"}}},
-        {"an empty name and an empty text", {{"", ""}}, {{"", ""}}},
-        {"texts that are UTF-8", {{"caf\xc3\xa9", "\xe2\x82\xac"}}, {}},
-        {"bytes that are no UTF-8, which JSON replaces",
-         {{"bad\xff", "\xc3"}, {"ok", "\xed\xa0\x80 tail"}},
-         {{"slot\x80", "\xfe"}}},
-        {"a short store last", {{"i", 3}}, {{"0", "x"}}},
-    };
+    static const std::vector<Entries> all = [] {
+        std::vector<Entries> list = {
+            {"a long store first, so that every later save reuses a larger buffer",
+             {{"DEL12", 12},
+              {"level10", std::string(300, 'x')},
+              {"level8", "on"},
+              {"music1on", INT32_MIN}},
+             {{std::string(64, 'a'), std::string(200, 'B')}, {std::string(64, 'b'), "c2VhbGVk"}}},
+            {"nothing at all", {}, {}},
+            {"one plain entry", {{"DEL9", 9}}, {}},
+            {"one protected entry", {}, {{std::string(64, 'f'), "AQ=="}}},
+            {"the widest integers", {{"a", INT32_MAX}, {"b", INT32_MIN}, {"c", 0}, {"d", -1}}, {}},
+            {"texts JSON must escape",
+             {{"quote\"back\\slash", "\"\\/"},
+              {"\t", allControlCharacters()},
+              {std::string("nul\0key", 7), std::string("\0", 1)}},
+             {{"slot \"quoted\"", "blob\\"}}},
+            {"an empty name and an empty text", {{"", ""}}, {{"", ""}}},
+            {"texts that are UTF-8", {{"caf\xc3\xa9", "\xe2\x82\xac"}}, {}},
+            {"bytes that are no UTF-8, which JSON replaces",
+             {{"bad\xff", "\xc3"}, {"ok", "\xed\xa0\x80 tail"}},
+             {{"slot\x80", "\xfe"}}},
+            {"a short store last", {{"i", 3}}, {{"0", "x"}}},
+        };
+        for (auto& e : specialsAtEveryPlace())
+            list.insert(list.end() - 1, std::move(e));
+        return list;
+    }();
     return all;
 }
 
@@ -97,6 +129,7 @@ TEST(StoreText, IsTheLibrarysTextByteForByteInAReusedBuffer) {
 }
 
 TEST(StoreText, ASealInReusedTextsOpensAsItsOwnValueOnly) {
+    ASSERT_GE(sodium_init(), 0);
     const auto keys = store::SealKeys::derive(SecretKey::random());
     store::SealBuffers buffers;
     store::Sealed sealed;
@@ -113,6 +146,23 @@ TEST(StoreText, ASealInReusedTextsOpensAsItsOwnValueOnly) {
         ASSERT_TRUE(opened) << name;
         EXPECT_EQ(opened->name, name);
         EXPECT_EQ(opened->value, value) << name;
+    }
+}
+
+TEST(StoreText, SealedValuesAreInLibsodiumsBase64) {
+    ASSERT_GE(sodium_init(), 0);
+    store::Bytes bytes;
+    std::string text;
+    for (size_t size = 0; size <= 100; ++size) {
+        bytes.resize(size);
+        randombytes_buf(bytes.data(), bytes.size());
+        std::string expected(sodium_base64_encoded_len(size, sodium_base64_VARIANT_ORIGINAL), '\0');
+        sodium_bin2base64(expected.data(), expected.size(), bytes.data(), bytes.size(),
+                          sodium_base64_VARIANT_ORIGINAL);
+        expected.pop_back();
+        store::toBase64Into(text, bytes.data(), bytes.size());
+        EXPECT_EQ(text, expected) << size << " bytes";
+        EXPECT_EQ(store::fromBase64(text), bytes) << size << " bytes";
     }
 }
 
