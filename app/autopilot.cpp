@@ -149,6 +149,7 @@ class Autopilot {
         }
         shooter_ = hasShooter(car_);
         overshoot_ = findOvershoot();
+        findShrink();
         return true;
     }
 
@@ -370,9 +371,15 @@ class Autopilot {
         const float bias = biasOf(plan.first, plan.then);
         if (outOfReach(bias - pickupAfter_[0])) return;
         const float bound = bar() - bias;
-        const float gain =
-            plan.first == plan.then ? pickupsWithin(leg.x, plan.then, leg.k) : pickupAfter_[0];
-        hits_.clear();
+        const bool single = plan.first == plan.then;
+        float hazards = 0;
+        if (single) {
+            hazards = hazardsAhead<S>(leg.x, plan.then, leg.k, bar() - bias + pickupAfter_[0]);
+            if (outOfReach(bias + hazards - pickupAfter_[0])) return;
+        }
+        const float gain = single ? pickupsWithin(leg.x, plan.then, leg.k) : pickupAfter_[0];
+        if (outOfReach(bias + hazards - gain)) return;
+        forgetHitsFrom(0);
         if (drive<S>(leg, plan.switchStep, plan.first, bound, gain) &&
             drive<S>(leg, kSteps, plan.then, bound, gain))
             offer(leg.cost + bias, i);
@@ -384,7 +391,7 @@ class Autopilot {
         const float least[2] = {biasOf(f.first, f.leastThen[0]), biasOf(f.first, f.leastThen[1])};
         const float leastBias = std::min(least[0], least[1]);
         if (outOfReach(leastBias - pickupAfter_[0])) return;
-        hits_.clear();
+        forgetHitsFrom(0);
         Leg leg = start;
         for (size_t s = 0; s < 2; ++s) {
             const float bias = s == 0 ? leastBias : least[1];
@@ -395,12 +402,16 @@ class Autopilot {
                 const Plan& plan = plans_[i];
                 const float planBias = biasOf(plan.first, plan.then);
                 if (outOfReach(leg.cost - pickupAfter_[size_t(leg.k)] + planBias)) continue;
+                const float ahead = pickupAfter_[size_t(leg.k)];
+                const float hazards =
+                    hazardsAhead<S>(leg.x, plan.then, leg.k, bar() - planBias - leg.cost + ahead);
+                if (outOfReach(leg.cost + hazards - ahead + planBias)) continue;
                 const float gain = pickupsWithin(leg.x, plan.then, leg.k);
-                if (outOfReach(leg.cost - gain + planBias)) continue;
+                if (outOfReach(leg.cost + hazards - gain + planBias)) continue;
                 Leg rest = leg;
                 if (drive<S>(rest, kSteps, plan.then, bar() - planBias, gain))
                     offer(rest.cost + planBias, i);
-                hits_.resize(shared);
+                forgetHitsFrom(shared);
             }
         }
     }
@@ -418,8 +429,19 @@ class Autopilot {
         const int first = k;
         const bool looks = S != Steering::Halves && end == kSteps && overshoot_ >= 0;
         for (; k < end; ++k) {
-            if (looks && k > first && lookAt_[size_t(k)] >= 0)
+            if (looks && k > first && lookAt_[size_t(k)] >= 0) {
+                const float ahead = std::min(gain, pickupAfter_[size_t(k)]);
+                const float hazards = hazardsAhead<S>(x, goal, k, bound - cost + ahead);
+                if (cost + hazards - ahead > bound) {
+                    going = false;
+                    break;
+                }
                 gain = std::min(gain, pickupsWithin(x, goal, k));
+                if (cost + hazards - std::min(gain, pickupAfter_[size_t(k)]) > bound) {
+                    going = false;
+                    break;
+                }
+            }
             const float from = x;
             advance<S>(x, v, goal, kPlanStep);
             // Checked halfway through the step: counting the whole way a fast finger-driven
@@ -428,7 +450,7 @@ class Autopilot {
             for (uint32_t c = stepStart_[size_t(k)]; c < stepStart_[size_t(k) + 1]; ++c) {
                 const Crossing& cr = crossings_[c];
                 if (std::abs(cr.x - mid) > cr.reach || touched(cr.thing)) continue;
-                hits_.push_back(cr.thing);
+                hit(cr.thing);
                 cost += cr.value;
             }
             if (cost - std::min(gain, pickupAfter_[size_t(k) + 1]) > bound) {
@@ -441,14 +463,24 @@ class Autopilot {
         return going;
     }
 
-    bool touched(uint32_t thing) const {
-        return std::find(hits_.begin(), hits_.end(), thing) != hits_.end();
+    bool touched(uint32_t thing) const { return hitMark_[thing] != 0; }
+    void hit(uint32_t thing) {
+        hits_.push_back(thing);
+        hitMark_[thing] = 1;
+    }
+    /// Forgets the things touched after the first `n`: a plan parting from a shared leg.
+    void forgetHitsFrom(size_t n) {
+        for (size_t i = n; i < hits_.size(); ++i)
+            hitMark_[hits_[i]] = 0;
+        hits_.resize(n);
     }
 
     /// For every step of the planning horizon, the things level with the car at that moment
     /// (the car keeps its height, so only these can touch it) and where they are across.
     void findCrossings(vec2 p, vec2 half) {
         crossings_.clear();
+        hitMark_.assign(things_.size(), 0);
+        hits_.clear();
         stepStart_.assign(kSteps + 1, 0);
         for (int k = 0; k < kSteps; ++k) {
             stepStart_[size_t(k)] = uint32_t(crossings_.size());
@@ -478,12 +510,21 @@ class Autopilot {
         pickupSeen_.assign(things_.size(), 0);
         pickupOf_.assign(things_.size(), -1);
         pickups_.clear();
+        hazards_.clear();
         constexpr float kFar = std::numeric_limits<float>::max();
         float total = 0;
         for (int k = kSteps - 1; k >= 0; --k) {
             for (uint32_t c = stepStart_[size_t(k)]; c < stepStart_[size_t(k) + 1]; ++c) {
                 const Crossing& cr = crossings_[c];
-                if (cr.value >= 0) continue;
+                if (cr.value >= 0) {
+                    int& at = pickupOf_[cr.thing];
+                    if (at == -1 && overshoot_ >= 0) { // its last crossing: the narrowest gap
+                        at = -2;
+                        hazards_.push_back(
+                            {cr.thing, k, cr.x - cr.reach, cr.x + cr.reach, cr.value});
+                    }
+                    continue;
+                }
                 total += -cr.value - pickupSeen_[cr.thing];
                 pickupSeen_[cr.thing] = -cr.value;
                 int& at = pickupOf_[cr.thing];
@@ -521,6 +562,70 @@ class Autopilot {
         for (const PickupSpan& p : pickups_)
             if (p.hi[l] >= lo && p.lo[l] <= hi) total += p.value[l];
         return total;
+    }
+
+    /// The least the hazards ahead must add to the cost of a last leg that drives from x
+    /// toward `goal` from step k on: those it has not touched yet and cannot miss, since
+    /// wherever its car can be by their last step lies within their reach. Each adds what it
+    /// costs on that step; touched sooner, it costs more.
+    /// Stops adding once the sum passes `enough`: more would rule out nothing more.
+    template <Steering S> float hazardsAhead(float x, float goal, int k, float enough) const {
+        if constexpr (S == Steering::Halves) return 0;
+        const auto gapAfter = gapCurve<S>(std::abs(goal - x));
+        const float near = std::min(x, goal) - overshoot_, far = std::max(x, goal) + overshoot_;
+        float total = 0;
+        for (const HazardEnd& h : hazards_) {
+            // The car closes in on its goal, so a hazard it cannot miss reaches the goal.
+            if (goal < h.lo || goal > h.hi || h.step < k || touched(h.thing)) continue;
+            const float g = gapAfter(h.step - k);
+            // The margin covers the rounding of the model's steps and of the reaches.
+            const float lo = std::max(near, goal - g) - 1e-3f, hi = std::min(far, goal + g) + 1e-3f;
+            if (h.lo <= lo && hi <= h.hi) {
+                total += h.value;
+                if (total > enough) break;
+            }
+        }
+        return total;
+    }
+
+    /// The most the model car can be off its goal n steps after it was `gap` away, driving
+    /// toward it with one goal (a leg with an overshoot limit), as a function of n.
+    template <Steering S> auto gapCurve(float gap) const {
+        if constexpr (S == Steering::Finger) { // closes a share speed·step of the gap each step
+            return [this, gap](int n) { return gap * shrink_[size_t(n)]; };
+        } else if constexpr (S == Steering::Joystick) {
+            // At most half the stick's speed while the knob is at its end, then a share of the
+            // gap each step.
+            constexpr float kFull = 0.5f / kStickGain;
+            const float step = 0.5f * speed_ * kPlanStep;
+            const int toFull = gap <= kFull ? 0 : int(std::ceil((gap - kFull) / step));
+            const float from = std::min(gap, kFull);
+            return [this, gap, step, toFull, from](int n) {
+                return n < toFull ? gap - float(n) * step : from * shrink_[size_t(n - toFull)];
+            };
+        } else if constexpr (S == Steering::Axes) { // full speed until inside the dead band
+            const float step = overshoot_;
+            const bool still = gap < kAxisDeadband;
+            return [gap, step, still](int n) {
+                return still ? gap : std::min(gap, std::max(gap - float(n) * step, step));
+            };
+        } else {
+            return [gap](int) { return gap; };
+        }
+    }
+
+    /// shrink_[n]: the share of its gap to the goal a finger- or stick-driven model car still
+    /// has after n steps.
+    void findShrink() {
+        double r = 1;
+        if (steering_ == Steering::Finger) r = 1 - double(speed_) * kPlanStep;
+        if (steering_ == Steering::Joystick) r = 1 - double(kStickGain) * speed_ * kPlanStep;
+        r = std::clamp(r, 0.0, 1.0);
+        double share = 1;
+        for (float& s : shrink_) {
+            s = float(share);
+            share *= r;
+        }
     }
 
     /// How far past its goal the model car can go on a leg with one goal; negative when
@@ -689,7 +794,16 @@ class Autopilot {
         float lo[kLooks], hi[kLooks], value[kLooks];
     };
     std::vector<PickupSpan> pickups_;
-    std::vector<int> pickupOf_; ///< per thing: its place in pickups_, or -1
+    std::vector<int> pickupOf_; ///< per thing: its place in pickups_, -1, or -2 for a hazard
+    /// A hazard's last crossing in the horizon: the stretch of road it reaches then, and what
+    /// touching it costs on that step.
+    struct HazardEnd {
+        uint32_t thing;
+        int step;
+        float lo, hi, value;
+    };
+    std::vector<HazardEnd> hazards_;
+    float shrink_[kSteps + 1] = {};
     /// The steps a leg can look at the pickups again, in order: 0, the switch steps and
     /// kLookAgain; lookAt_ gives each step's place among them, or -1.
     int legStart_[kLooks] = {};
@@ -697,6 +811,7 @@ class Autopilot {
     float overshoot_ = -1;
     std::vector<float> pickupSeen_; ///< per thing, while finding pickupAfter_
     std::vector<uint32_t> hits_;    ///< the things the plan being scored has touched
+    std::vector<uint8_t> hitMark_;  ///< per thing: whether it is in hits_
     std::vector<Plan> plans_;
     size_t singles_ = 0; ///< plans_ starts with this many single-goal plans
     std::vector<Fork> forks_;
