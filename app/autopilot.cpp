@@ -330,6 +330,9 @@ class Autopilot {
         lookAt_.assign(kSteps + 1, -1);
         for (size_t l = 0; l < kLooks; ++l)
             lookAt_[size_t(legStart_[l])] = int(l);
+        nextLook_.assign(kSteps + 1, kSteps);
+        for (int k = kSteps - 1; k >= 0; --k)
+            nextLook_[size_t(k)] = lookAt_[size_t(k) + 1] >= 0 ? k + 1 : nextLook_[size_t(k) + 1];
         hits_.reserve(64);
     }
 
@@ -426,36 +429,40 @@ class Autopilot {
         // A leg that drives toward one goal to the end of the plan stays between its car and
         // that goal: only the pickups that cross that stretch from now on can still count. (The
         // screen-half car coasts past its goal: no such stretch.)
-        const int first = k;
         const bool looks = S != Steering::Halves && end == kSteps && overshoot_ >= 0;
-        for (; k < end; ++k) {
-            if (looks && k > first && lookAt_[size_t(k)] >= 0) {
-                const float ahead = std::min(gain, pickupAfter_[size_t(k)]);
-                const float hazards = hazardsAhead<S>(x, goal, k, bound - cost + ahead);
-                if (cost + hazards - ahead > bound) {
-                    going = false;
-                    break;
+        const uint32_t* stepStart = stepStart_.data();
+        const Crossing* crossings = crossings_.data();
+        const float* pickupAfter = pickupAfter_.data();
+        while (k < end) {
+            // The steps up to the next look at what is still ahead.
+            const int stop = looks ? std::min(end, nextLook_[size_t(k)]) : end;
+            for (; k < stop; ++k) {
+                const float from = x;
+                advance<S>(x, v, goal, kPlanStep);
+                // Checked halfway through the step: counting the whole way a fast finger-driven
+                // car sweeps in a step makes it too timid to cross lanes at all.
+                const float mid = 0.5f * (from + x);
+                for (uint32_t c = stepStart[k]; c < stepStart[k + 1]; ++c) {
+                    const Crossing& cr = crossings[c];
+                    if (std::abs(cr.x - mid) > cr.reach || touched(cr.thing)) continue;
+                    hit(cr.thing);
+                    cost += cr.value;
                 }
-                gain = std::min(gain, pickupsWithin(x, goal, k));
-                if (cost + hazards - std::min(gain, pickupAfter_[size_t(k)]) > bound) {
-                    going = false;
-                    break;
+                if (cost - std::min(gain, pickupAfter[k + 1]) > bound) {
+                    leg = {x, v, cost, k + 1};
+                    return false;
                 }
             }
-            const float from = x;
-            advance<S>(x, v, goal, kPlanStep);
-            // Checked halfway through the step: counting the whole way a fast finger-driven
-            // car sweeps in a step makes it too timid to cross lanes at all.
-            const float mid = 0.5f * (from + x);
-            for (uint32_t c = stepStart_[size_t(k)]; c < stepStart_[size_t(k) + 1]; ++c) {
-                const Crossing& cr = crossings_[c];
-                if (std::abs(cr.x - mid) > cr.reach || touched(cr.thing)) continue;
-                hit(cr.thing);
-                cost += cr.value;
-            }
-            if (cost - std::min(gain, pickupAfter_[size_t(k) + 1]) > bound) {
+            if (k == end) break;
+            const float ahead = std::min(gain, pickupAfter[k]);
+            const float hazards = hazardsAhead<S>(x, goal, k, bound - cost + ahead);
+            if (cost + hazards - ahead > bound) {
                 going = false;
-                ++k;
+                break;
+            }
+            gain = std::min(gain, pickupsWithin(x, goal, k));
+            if (cost + hazards - std::min(gain, pickupAfter[k]) > bound) {
+                going = false;
                 break;
             }
         }
@@ -478,26 +485,77 @@ class Autopilot {
     /// For every step of the planning horizon, the things level with the car at that moment
     /// (the car keeps its height, so only these can touch it) and where they are across.
     void findCrossings(vec2 p, vec2 half) {
-        crossings_.clear();
         hitMark_.assign(things_.size(), 0);
         hits_.clear();
+        levelWith_.resize(things_.size());
         stepStart_.assign(kSteps + 1, 0);
-        for (int k = 0; k < kSteps; ++k) {
-            stepStart_[size_t(k)] = uint32_t(crossings_.size());
-            const float t = float(k + 1) * kPlanStep;
-            for (size_t i = 0; i < things_.size(); ++i) {
-                const Thing& th = things_[i];
+        for (size_t i = 0; i < things_.size(); ++i) {
+            levelWith_[i] = stepsLevelWith(things_[i], p.y, half.y);
+            for (int k = levelWith_[i].from; k <= levelWith_[i].to; ++k)
+                ++stepStart_[size_t(k) + 1];
+        }
+        for (int k = 0; k < kSteps; ++k)
+            stepStart_[size_t(k) + 1] += stepStart_[size_t(k)];
+        crossings_.resize(stepStart_[kSteps]);
+        fillAt_.assign(stepStart_.begin(), stepStart_.end());
+        // Things in their order within each step, as the plans add up what they touch.
+        for (size_t i = 0; i < things_.size(); ++i) {
+            const Thing& th = things_[i];
+            for (int k = levelWith_[i].from; k <= levelWith_[i].to; ++k) {
+                const float t = float(k + 1) * kPlanStep;
                 const vec2 q = th.at(t);
-                const float my = th.pickup ? 0 : (th.bounces ? 0.3f : 0.2f);
-                if (std::abs(q.y - p.y) > th.half.y + half.y + my) continue;
                 const float mx = th.pickup ? -0.05f : (th.bounces ? 0.25f : 0.12f);
                 const float value = th.pickup ? -kPickup * (1 - 0.4f * t / kHorizon)
                                               : th.cost * (1 + 2 * (kHorizon - t) / kHorizon);
-                crossings_.push_back({uint32_t(i), q.x, th.half.x + half.x + mx, value});
+                crossings_[fillAt_[size_t(k)]++] = {uint32_t(i), q.x, th.half.x + half.x + mx,
+                                                    value};
             }
         }
-        stepStart_[kSteps] = uint32_t(crossings_.size());
         findPickupsAhead();
+    }
+
+    /// The steps at which a thing is level with the car (whose height is y, half its height
+    /// `half`). A thing keeps its speed up the road, so its height only grows or only shrinks
+    /// from step to step and these steps are one run: found from the step it passes the car,
+    /// not by looking at every step.
+    struct StepRun {
+        int from, to; ///< empty when from > to
+    };
+    static StepRun stepsLevelWith(const Thing& th, float y, float half) {
+        const float reach = th.half.y + half + (th.pickup ? 0 : (th.bounces ? 0.3f : 0.2f));
+        auto off = [&](int k) { return th.pos.y + th.vel.y * (float(k + 1) * kPlanStep) - y; };
+        auto level = [&](int k) { return !(std::abs(off(k)) > reach); };
+        if (!(th.vel.y != 0) || !std::isfinite(th.vel.y) || !std::isfinite(th.pos.y) ||
+            !std::isfinite(y) || !std::isfinite(reach)) {
+            // Standing still up the road (or unknown): look at every step.
+            StepRun run{kSteps, -1};
+            for (int k = 0; k < kSteps; ++k)
+                if (level(k)) run = {std::min(run.from, k), k};
+            return run;
+        }
+        // The first step at or past the car's height, in the direction the thing moves.
+        const float sign = th.vel.y > 0 ? 1.f : -1.f;
+        int lo = 0, hi = kSteps;
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            if (sign * off(mid) >= 0)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        // Nearest to the car is that step or the one before; the run, if any, holds it.
+        int seed = -1;
+        if (lo < kSteps && level(lo))
+            seed = lo;
+        else if (lo > 0 && level(lo - 1))
+            seed = lo - 1;
+        if (seed < 0) return {kSteps, -1};
+        StepRun run{seed, seed};
+        while (run.from > 0 && level(run.from - 1))
+            --run.from;
+        while (run.to + 1 < kSteps && level(run.to + 1))
+            ++run.to;
+        return run;
     }
 
     /// pickupAfter_[k]: the most the pickups could still take off a plan's cost from step k
@@ -786,7 +844,9 @@ class Autopilot {
         float x, reach, value;
     };
     std::vector<Crossing> crossings_;
+    std::vector<StepRun> levelWith_; ///< per thing: the steps it is level with the car
     std::vector<uint32_t> stepStart_;
+    std::vector<uint32_t> fillAt_;   ///< per step: where its next crossing goes, while finding them
     std::vector<float> pickupAfter_; ///< per step: the most the pickups still to come are worth
     /// Where a pickup can be touched from one of the steps a last leg starts at on: across
     /// which stretch, and for how much at most.
@@ -808,6 +868,7 @@ class Autopilot {
     /// kLookAgain; lookAt_ gives each step's place among them, or -1.
     int legStart_[kLooks] = {};
     std::vector<int> lookAt_;
+    std::vector<int> nextLook_; ///< per step: the first look step after it, or kSteps
     float overshoot_ = -1;
     std::vector<float> pickupSeen_; ///< per thing, while finding pickupAfter_
     std::vector<uint32_t> hits_;    ///< the things the plan being scored has touched
