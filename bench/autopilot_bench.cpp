@@ -1,5 +1,6 @@
 // The autopilot's own cost, the bulk of `lanerush check --play`: a shipped level played by the
-// autopilot from its start for up to 1800 frames (one level of each kind of steering), timing
+// autopilot from its start for up to 1800 frames (one level of each kind of steering, and the
+// busiest road, level103, where most plans are ruled out by the hazards they cannot miss), timing
 // only the autopilot's look at the scene and its choice of plan before each frame, not the
 // frame itself.
 //
@@ -66,6 +67,10 @@ BENCHMARK_CAPTURE(BM_Autopilot, level65, "level65")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK_CAPTURE(BM_Autopilot, level80, "level80")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_Autopilot, level103, "level103")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
