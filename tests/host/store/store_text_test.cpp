@@ -152,6 +152,7 @@ TEST(StoreText, ASealInReusedTextsOpensAsItsOwnValueOnly) {
 TEST(StoreText, SealedValuesAreInLibsodiumsBase64) {
     ASSERT_GE(sodium_init(), 0);
     store::Bytes bytes;
+    bytes.reserve(100); // libsodium takes no null pointer, not even for no bytes
     std::string text;
     for (size_t size = 0; size <= 100; ++size) {
         bytes.resize(size);
