@@ -207,7 +207,8 @@ void writeType(const BehaviourType& t, const std::vector<const BehaviourType*>& 
     else {
         out << "- Button operations:\n";
         for (auto& o : t.operations)
-            out << "  - `" << o.name << "`" << (o.meaning.empty() ? "" : ": " + o.meaning) << "\n";
+            out << "  - `" << o.name << "`"
+                << (o.meaning.empty() ? "" : ": " + std::string(o.meaning)) << "\n";
     }
     out << "\n";
     if (t.fields.empty()) {
@@ -217,8 +218,9 @@ void writeType(const BehaviourType& t, const std::vector<const BehaviourType*>& 
     out << "| Field | Type | Default | Unit | Meaning |\n|---|---|---|---|---|\n";
     for (const Row& r : fieldRows(t, family.size() > 1))
         out << "| " << span(r.first, r.last) << " | " << fieldKindName(r.field->kind) << " | `"
-            << r.def << "` | " << (r.field->unit.empty() ? "" : escapeCell(r.field->unit)) << " | "
-            << escapeCell(r.field->meaning) << " |\n";
+            << r.def << "` | "
+            << (r.field->unit.empty() ? "" : escapeCell(std::string(r.field->unit))) << " | "
+            << escapeCell(std::string(r.field->meaning)) << " |\n";
     out << "\n";
 }
 

@@ -192,7 +192,8 @@ ojson fieldSchema(const FieldInfo& f, Behaviour& fresh) {
         break;
     }
     }
-    s["description"] = described(f.meaning, f.unit) + " — " + fieldKindName(f.kind);
+    s["description"] =
+        described(std::string(f.meaning), std::string(f.unit)) + " — " + fieldKindName(f.kind);
     return s;
 }
 

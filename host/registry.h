@@ -4,6 +4,7 @@
 // `lanerush check`, the state dump and the tests all read that one list.
 #include <concepts>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <map>
@@ -62,15 +63,27 @@ struct FieldInfo {
     std::string name;
     FieldKind kind;
     std::function<void*(Behaviour&)> access;
-    std::string meaning; ///< one phrase: what the field does in the game
-    std::string unit;    ///< "seconds", "world units", "points", …; empty when it has none
+    // The words are the describe() functions' literals, or kept by the behaviour's type (see
+    // Words): a start copies no literal.
+    std::string_view meaning; ///< one phrase: what the field does in the game
+    std::string_view unit;    ///< "seconds", "world units", "points", …; empty when it has none
 };
 
 /// One public parameterless operation (button target, message receiver).
 struct OperationInfo {
     std::string name;
     std::function<void(Behaviour&)> call;
-    std::string meaning; ///< what pressing a button bound to it does
+    std::string_view meaning; ///< what pressing a button bound to it does
+};
+
+/// The words of a field or an operation as its describe() gives them: a literal is kept as it
+/// is (it lasts as long as the program), a text made there is kept by the behaviour's type.
+struct Words {
+    Words(const char* literal = "") : view(literal) {}
+    Words(std::string made) : owned(std::move(made)), isOwned(true) {}
+    std::string_view view;
+    std::string owned;
+    bool isOwned = false;
 };
 
 /// What the behaviour reference says about a behaviour beyond its fields: declared once in
@@ -108,6 +121,7 @@ struct BehaviourType {
     std::vector<std::string> pictureFields; // text fields that name a picture (namesPicture)
     std::vector<std::string> neededFields;  // object fields the rule cannot do without (needs)
     BehaviourDoc doc;
+    std::deque<std::string> words; // the meanings made by describe() (not literals), in place
     const FieldInfo* field(std::string_view n) const;
     const OperationInfo* operation(std::string_view n) const;
 };
@@ -119,37 +133,35 @@ template <class T> class TypeBuilder {
     /// A designer field by member pointer, with its meaning (and unit, if it has one) for the
     /// behaviour reference.
     template <class M>
-    TypeBuilder& field(std::string name, M T::*member, std::string meaning = {},
-                       std::string unit = {}) {
+    TypeBuilder& field(std::string name, M T::*member, Words meaning = {}, Words unit = {}) {
         t_.fields.push_back(
             {std::move(name), fieldKindOf<M>(),
              [member](Behaviour& b) -> void* { return &(static_cast<T&>(b).*member); },
-             std::move(meaning), std::move(unit)});
+             keep(std::move(meaning)), keep(std::move(unit))});
         return *this;
     }
     /// A field reached through a callable `T& -> M&` rather than a member pointer: numbered
     /// families of fields kept in an array (`levels1` … `levels105` as elements of one array).
     /// The reference shows a numbered family with one meaning as one row.
     template <class F>
-    TypeBuilder& fieldAt(std::string name, F access, std::string meaning = {},
-                         std::string unit = {}) {
+    TypeBuilder& fieldAt(std::string name, F access, Words meaning = {}, Words unit = {}) {
         using M = std::remove_cvref_t<decltype(access(std::declval<T&>()))>;
         t_.fields.push_back(
             {std::move(name), fieldKindOf<M>(),
              [access](Behaviour& b) -> void* { return &access(static_cast<T&>(b)); },
-             std::move(meaning), std::move(unit)});
+             keep(std::move(meaning)), keep(std::move(unit))});
         return *this;
     }
-    TypeBuilder& op(std::string name, void (T::*fn)(), std::string meaning = {}) {
+    TypeBuilder& op(std::string name, void (T::*fn)(), Words meaning = {}) {
         t_.operations.push_back({std::move(name),
                                  [fn](Behaviour& b) { (static_cast<T&>(b).*fn)(); },
-                                 std::move(meaning)});
+                                 keep(std::move(meaning))});
         return *this;
     }
     /// An operation given as any callable taking the behaviour (families use it for page1..page9).
-    template <class F> TypeBuilder& opFn(std::string name, F fn, std::string meaning = {}) {
-        t_.operations.push_back(
-            {std::move(name), [fn](Behaviour& b) { fn(static_cast<T&>(b)); }, std::move(meaning)});
+    template <class F> TypeBuilder& opFn(std::string name, F fn, Words meaning = {}) {
+        t_.operations.push_back({std::move(name), [fn](Behaviour& b) { fn(static_cast<T&>(b)); },
+                                 keep(std::move(meaning))});
         return *this;
     }
     /// What the behaviour does in the game, in one or two sentences.
@@ -206,6 +218,10 @@ template <class T> class TypeBuilder {
     }
 
   private:
+    std::string_view keep(Words w) {
+        if (!w.isOwned) return w.view;
+        return t_.words.emplace_back(std::move(w.owned));
+    }
     static void append(std::vector<std::string>& to, std::vector<std::string> names) {
         for (auto& n : names)
             to.push_back(std::move(n));
