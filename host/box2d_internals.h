@@ -16,6 +16,7 @@
 #include <box2d/box2d.h>
 
 #include <cstddef>
+#include <cstring>
 #include <type_traits>
 
 // The version comes from Box2D's own package version file (CMake's find_package), the layout
@@ -66,12 +67,64 @@ struct FixtureProxyCount {
     friend constexpr type member(FixtureProxyCount);
 };
 
+struct BroadPhaseTree {
+    using type = b2DynamicTree b2BroadPhase::*;
+    friend constexpr type member(BroadPhaseTree);
+};
+struct BroadPhaseMoves {
+    using type = int32* b2BroadPhase::*;
+    friend constexpr type member(BroadPhaseMoves);
+};
+struct BroadPhasePairs {
+    using type = b2Pair* b2BroadPhase::*;
+    friend constexpr type member(BroadPhasePairs);
+};
+// The counts and capacities of the buffers above and of the tree's node pool.
+struct MoveCapacity {
+    using type = int32 b2BroadPhase::*;
+    friend constexpr type member(MoveCapacity);
+};
+struct MoveCount {
+    using type = int32 b2BroadPhase::*;
+    friend constexpr type member(MoveCount);
+};
+struct PairCapacity {
+    using type = int32 b2BroadPhase::*;
+    friend constexpr type member(PairCapacity);
+};
+struct PairCount {
+    using type = int32 b2BroadPhase::*;
+    friend constexpr type member(PairCount);
+};
+struct TreeNodes {
+    using type = b2TreeNode* b2DynamicTree::*;
+    friend constexpr type member(TreeNodes);
+};
+struct TreeCapacity {
+    using type = int32 b2DynamicTree::*;
+    friend constexpr type member(TreeCapacity);
+};
+struct TreeFreeList {
+    using type = int32 b2DynamicTree::*;
+    friend constexpr type member(TreeFreeList);
+};
+
 template struct Reach<BodyTransform, &b2Body::m_xf>;
 template struct Reach<BodySweep, &b2Body::m_sweep>;
 template struct Reach<BodyWorld, &b2Body::m_world>;
 template struct Reach<WorldNewContacts, &b2World::m_newContacts>;
 template struct Reach<FixtureProxies, &b2Fixture::m_proxies>;
 template struct Reach<FixtureProxyCount, &b2Fixture::m_proxyCount>;
+template struct Reach<BroadPhaseTree, &b2BroadPhase::m_tree>;
+template struct Reach<BroadPhaseMoves, &b2BroadPhase::m_moveBuffer>;
+template struct Reach<BroadPhasePairs, &b2BroadPhase::m_pairBuffer>;
+template struct Reach<MoveCapacity, &b2BroadPhase::m_moveCapacity>;
+template struct Reach<MoveCount, &b2BroadPhase::m_moveCount>;
+template struct Reach<PairCapacity, &b2BroadPhase::m_pairCapacity>;
+template struct Reach<PairCount, &b2BroadPhase::m_pairCount>;
+template struct Reach<TreeNodes, &b2DynamicTree::m_nodes>;
+template struct Reach<TreeCapacity, &b2DynamicTree::m_nodeCapacity>;
+template struct Reach<TreeFreeList, &b2DynamicTree::m_freeList>;
 
 } // namespace detail
 
@@ -157,6 +210,55 @@ inline void slideBody(b2Body& body, const b2Vec2& position) {
         }
     }
     world.*member(detail::WorldNewContacts{}) = true;
+}
+
+/// A buffer of `count` used items out of `capacity`, moved into a new one of `wanted` items
+/// when it is smaller, the way Box2D grows it itself (b2Alloc, copy, b2Free).
+template <class T> void growBuffer(T*& buffer, int32& capacity, int32 count, int32 wanted) {
+    if (capacity >= wanted) return;
+    T* old = buffer;
+    buffer = static_cast<T*>(b2Alloc(wanted * static_cast<int32>(sizeof(T))));
+    std::memcpy(buffer, old, static_cast<size_t>(count) * sizeof(T));
+    b2Free(old);
+    capacity = wanted;
+}
+
+/// Makes the broad phase's own buffers ready for `proxies` boxes at once, so that a step that
+/// reaches a new high of boxes, moves or pairs finds its room made: the tree's node pool (two
+/// nodes a box), the buffer of moved boxes and the buffer of new pairs (`pairs`). Box2D grows
+/// each itself when it is full; doing it ahead changes nothing it computes. New tree nodes
+/// join the end of the free list in the order Box2D's own growth would hand them out (the
+/// next unused index first), so every box gets the same tree node, and so the same proxy id,
+/// as it would have got.
+inline void makeBroadPhaseRoom(b2World& world, int32 proxies, int32 pairs) {
+    b2BroadPhase& bp = broadPhase(world);
+    int32* moves = bp.*member(detail::BroadPhaseMoves{});
+    growBuffer(moves, bp.*member(detail::MoveCapacity{}), bp.*member(detail::MoveCount{}), proxies);
+    bp.*member(detail::BroadPhaseMoves{}) = moves;
+    b2Pair* found = bp.*member(detail::BroadPhasePairs{});
+    growBuffer(found, bp.*member(detail::PairCapacity{}), bp.*member(detail::PairCount{}), pairs);
+    bp.*member(detail::BroadPhasePairs{}) = found;
+
+    b2DynamicTree& tree = bp.*member(detail::BroadPhaseTree{});
+    b2TreeNode*& nodes = tree.*member(detail::TreeNodes{});
+    int32& capacity = tree.*member(detail::TreeCapacity{});
+    int32& freeList = tree.*member(detail::TreeFreeList{});
+    const int32 wanted = 2 * proxies;
+    if (capacity >= wanted) return;
+    const int32 old = capacity;
+    growBuffer(nodes, capacity, old, wanted); // free nodes keep their links too
+    for (int32 i = old; i < wanted; ++i) {
+        nodes[i].next = i + 1 < wanted ? i + 1 : b2_nullNode;
+        nodes[i].height = -1;
+    }
+    if (freeList == b2_nullNode) {
+        freeList = old;
+        return;
+    }
+    int32 last = freeList;
+    while (nodes[last].next != b2_nullNode)
+        last = nodes[last].next;
+    nodes[last].next = old;
 }
 
 } // namespace lr::box2d

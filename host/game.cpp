@@ -386,7 +386,8 @@ void Game::makeRoomForCopies() {
     if (objects == 0) return;
     const size_t k = kCopiesPerTemplate;
 
-    pool_.makeRoom(nodes, objects * k, k);
+    // Any object that spawns may hold all the copies as its children.
+    pool_.makeRoom(nodes, objects * k, objects * k);
     for (const auto& [bytes, count] : blocks)
         recycler::keepReady(bytes, count * k);
     physics_->makeRoom(bodies * k, boxes * k, boxesPerBody);

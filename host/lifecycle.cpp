@@ -253,8 +253,9 @@ void Lifecycle::compact() {
 }
 
 void Lifecycle::reserve(size_t more) {
+    for (auto* list : {&unbegun_, &ticking_, &lateTicking_, &physicsTicking_})
+        list->reserve(list->size() + more);
     order_.reserve(order_.size() + more);
-    unbegun_.reserve(unbegun_.size() + more);
 }
 
 } // namespace lr
