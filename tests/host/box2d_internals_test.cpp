@@ -113,4 +113,55 @@ TEST(Box2dInternals, ASlidBodyIsWhereSetTransformPutsIt) {
     EXPECT_GT(touches, 0); // the bodies did drive through the zone
 }
 
+// Room made ahead in the broad phase must hand out the same tree nodes, so the same proxy ids,
+// as Box2D's own growth: the ids order the pairs of a step, and so the contacts.
+TEST(Box2dInternals, BroadPhaseRoomKeepsEveryProxyId) {
+    std::vector<BodyPlan> plans;
+    for (int i = 0; i < 6; ++i)
+        plans.push_back({-2.5f + static_cast<float>(i), 0.5f, 0, 0, i % 2 == 0, true});
+    TestWorld grown(plans), ready(plans);
+    for (TestWorld* w : {&grown, &ready}) { // freed nodes go to the front of the free list
+        w->world->DestroyBody(w->bodies[1]);
+        w->world->DestroyBody(w->bodies[4]);
+        w->bodies.erase(w->bodies.begin() + 4);
+        w->bodies.erase(w->bodies.begin() + 1);
+    }
+    lr::box2d::makeBroadPhaseRoom(*ready.world, 200, 800);
+    const auto addBody = [](TestWorld& w, float x, float y) {
+        b2BodyDef bd;
+        bd.type = b2_dynamicBody;
+        bd.gravityScale = 0;
+        bd.position.Set(x, y);
+        b2Body* b = w.world->CreateBody(&bd);
+        b2PolygonShape box;
+        box.SetAsBox(0.2f, 0.4f);
+        b2FixtureDef fd;
+        fd.shape = &box;
+        fd.isSensor = true;
+        b->CreateFixture(&fd);
+        w.bodies.push_back(b);
+    };
+    for (int frame = 0; frame < 60; ++frame) {
+        for (TestWorld* w : {&grown, &ready}) {
+            // more boxes than the tree first had room for, some leaving again
+            addBody(*w, -3.0f + 0.1f * static_cast<float>(frame % 60), 3.0f);
+            if (frame % 7 == 6) {
+                w->world->DestroyBody(w->bodies[2]);
+                w->bodies.erase(w->bodies.begin() + 2);
+            }
+            for (b2Body* b : w->bodies)
+                b->SetTransform(b->GetPosition() + b2Vec2(0, -0.05f), 0);
+            w->world->Step(0.02f, 8, 3);
+        }
+        ASSERT_EQ(grown.bodies.size(), ready.bodies.size());
+        for (size_t i = 0; i < grown.bodies.size(); ++i)
+            ASSERT_EQ(lr::box2d::proxyOf(*grown.bodies[i]->GetFixtureList(), 0).proxyId,
+                      lr::box2d::proxyOf(*ready.bodies[i]->GetFixtureList(), 0).proxyId)
+                << "frame " << frame << ", body " << i;
+        ASSERT_EQ(grown.world->GetContactCount(), ready.world->GetContactCount());
+        ASSERT_EQ(touching(*grown.world), touching(*ready.world)) << "frame " << frame;
+    }
+    EXPECT_GT(grown.world->GetContactCount(), 0);
+}
+
 } // namespace
