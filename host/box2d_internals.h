@@ -38,76 +38,40 @@ namespace detail {
 
 // Names a private member by its pointer: access is not checked in the arguments of an
 // explicit instantiation, and the friend function hands the pointer out.
-template <class Tag, typename Tag::type Member> struct Reach {
-    friend constexpr typename Tag::type member(Tag) { return Member; }
+template <class Tag, typename Tag::type Pointer> struct Reach {
+    friend constexpr typename Tag::type member(Tag) { return Pointer; }
 };
 
-struct BodyTransform {
-    using type = b2Transform b2Body::*;
-    friend constexpr type member(BodyTransform);
+// Names member number `Id` (of type `T`) of `Owner`; Reach defines the function that hands
+// out its pointer. The number only tells apart members of the same type and class.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-template-friend" // defined, once per tag, by Reach
+#endif
+template <class Owner, class T, int Id> struct Member {
+    using type = T Owner::*;
+    friend constexpr type member(Member);
 };
-struct BodySweep {
-    using type = b2Sweep b2Body::*;
-    friend constexpr type member(BodySweep);
-};
-struct BodyWorld {
-    using type = b2World* b2Body::*;
-    friend constexpr type member(BodyWorld);
-};
-struct WorldNewContacts {
-    using type = bool b2World::*;
-    friend constexpr type member(WorldNewContacts);
-};
-struct FixtureProxies {
-    using type = b2FixtureProxy* b2Fixture::*;
-    friend constexpr type member(FixtureProxies);
-};
-struct FixtureProxyCount {
-    using type = int32 b2Fixture::*;
-    friend constexpr type member(FixtureProxyCount);
-};
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
-struct BroadPhaseTree {
-    using type = b2DynamicTree b2BroadPhase::*;
-    friend constexpr type member(BroadPhaseTree);
-};
-struct BroadPhaseMoves {
-    using type = int32* b2BroadPhase::*;
-    friend constexpr type member(BroadPhaseMoves);
-};
-struct BroadPhasePairs {
-    using type = b2Pair* b2BroadPhase::*;
-    friend constexpr type member(BroadPhasePairs);
-};
-// The counts and capacities of the buffers above and of the tree's node pool.
-struct MoveCapacity {
-    using type = int32 b2BroadPhase::*;
-    friend constexpr type member(MoveCapacity);
-};
-struct MoveCount {
-    using type = int32 b2BroadPhase::*;
-    friend constexpr type member(MoveCount);
-};
-struct PairCapacity {
-    using type = int32 b2BroadPhase::*;
-    friend constexpr type member(PairCapacity);
-};
-struct PairCount {
-    using type = int32 b2BroadPhase::*;
-    friend constexpr type member(PairCount);
-};
-struct TreeNodes {
-    using type = b2TreeNode* b2DynamicTree::*;
-    friend constexpr type member(TreeNodes);
-};
-struct TreeCapacity {
-    using type = int32 b2DynamicTree::*;
-    friend constexpr type member(TreeCapacity);
-};
-struct TreeFreeList {
-    using type = int32 b2DynamicTree::*;
-    friend constexpr type member(TreeFreeList);
-};
+using BodyTransform = Member<b2Body, b2Transform, 0>;
+using BodySweep = Member<b2Body, b2Sweep, 1>;
+using BodyWorld = Member<b2Body, b2World*, 2>;
+using WorldNewContacts = Member<b2World, bool, 3>;
+using FixtureProxies = Member<b2Fixture, b2FixtureProxy*, 4>;
+using FixtureProxyCount = Member<b2Fixture, int32, 5>;
+using BroadPhaseTree = Member<b2BroadPhase, b2DynamicTree, 6>;
+using BroadPhaseMoves = Member<b2BroadPhase, int32*, 7>;
+using BroadPhasePairs = Member<b2BroadPhase, b2Pair*, 8>;
+using MoveCapacity = Member<b2BroadPhase, int32, 9>;
+using MoveCount = Member<b2BroadPhase, int32, 10>;
+using PairCapacity = Member<b2BroadPhase, int32, 11>;
+using PairCount = Member<b2BroadPhase, int32, 12>;
+using TreeNodes = Member<b2DynamicTree, b2TreeNode*, 13>;
+using TreeCapacity = Member<b2DynamicTree, int32, 14>;
+using TreeFreeList = Member<b2DynamicTree, int32, 15>;
 
 template struct Reach<BodyTransform, &b2Body::m_xf>;
 template struct Reach<BodySweep, &b2Body::m_sweep>;

@@ -31,24 +31,27 @@ struct TestWorld {
         zf.shape = &zoneBox;
         zf.isSensor = true;
         z->CreateFixture(&zf);
-        for (const BodyPlan& s : plans) {
-            b2BodyDef bd;
-            bd.type = b2_dynamicBody;
-            bd.gravityScale = 0;
-            bd.allowSleep = false;
-            bd.position.Set(s.x, s.y);
-            bd.angle = s.angle;
-            bd.enabled = s.enabled;
-            b2Body* b = world->CreateBody(&bd);
-            b2PolygonShape box;
-            box.SetAsBox(0.2f, 0.4f, b2Vec2(s.offsetX, 0), 0);
-            b2FixtureDef fd;
-            fd.shape = &box;
-            fd.density = 1;
-            fd.isSensor = s.sensor;
-            b->CreateFixture(&fd);
-            bodies.push_back(b);
-        }
+        for (const BodyPlan& s : plans)
+            add(s);
+    }
+
+    void add(const BodyPlan& s) {
+        b2BodyDef bd;
+        bd.type = b2_dynamicBody;
+        bd.gravityScale = 0;
+        bd.allowSleep = false;
+        bd.position.Set(s.x, s.y);
+        bd.angle = s.angle;
+        bd.enabled = s.enabled;
+        b2Body* b = world->CreateBody(&bd);
+        b2PolygonShape box;
+        box.SetAsBox(0.2f, 0.4f, b2Vec2(s.offsetX, 0), 0);
+        b2FixtureDef fd;
+        fd.shape = &box;
+        fd.density = 1;
+        fd.isSensor = s.sensor;
+        b->CreateFixture(&fd);
+        bodies.push_back(b);
     }
 };
 
@@ -127,24 +130,10 @@ TEST(Box2dInternals, BroadPhaseRoomKeepsEveryProxyId) {
         w->bodies.erase(w->bodies.begin() + 1);
     }
     lr::box2d::makeBroadPhaseRoom(*ready.world, 200, 800);
-    const auto addBody = [](TestWorld& w, float x, float y) {
-        b2BodyDef bd;
-        bd.type = b2_dynamicBody;
-        bd.gravityScale = 0;
-        bd.position.Set(x, y);
-        b2Body* b = w.world->CreateBody(&bd);
-        b2PolygonShape box;
-        box.SetAsBox(0.2f, 0.4f);
-        b2FixtureDef fd;
-        fd.shape = &box;
-        fd.isSensor = true;
-        b->CreateFixture(&fd);
-        w.bodies.push_back(b);
-    };
     for (int frame = 0; frame < 60; ++frame) {
         for (TestWorld* w : {&grown, &ready}) {
             // more boxes than the tree first had room for, some leaving again
-            addBody(*w, -3.0f + 0.1f * static_cast<float>(frame % 60), 3.0f);
+            w->add({-3.0f + 0.1f * static_cast<float>(frame), 3.0f, 0, 0, true, true});
             if (frame % 7 == 6) {
                 w->world->DestroyBody(w->bodies[2]);
                 w->bodies.erase(w->bodies.begin() + 2);
