@@ -3,7 +3,6 @@
 // does, so a level can be written from the reference alone.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +10,8 @@
 #include "app/behaviour_reference.h"
 #include "app/setup.h"
 #include "host/registry.h"
+
+#include "generated_file.h"
 
 namespace {
 
@@ -21,26 +22,8 @@ std::string generated() {
 }
 
 TEST(BehaviourReference, CommittedFileIsWhatTheRegistryGenerates) {
-    std::ifstream in(std::string(LANERUSH_SOURCE_DIR) + "/docs/behaviours.md", std::ios::binary);
-    ASSERT_TRUE(in) << "docs/behaviours.md is missing";
-    std::stringstream committed;
-    committed << in.rdbuf();
-    const std::string now = generated();
-    if (committed.str() == now) return;
-    // Point at the first line that differs, so the fix is obvious.
-    std::istringstream a(committed.str()), b(now);
-    std::string la, lb;
-    int line = 0;
-    while (true) {
-        ++line;
-        bool ga = static_cast<bool>(std::getline(a, la)),
-             gb = static_cast<bool>(std::getline(b, lb));
-        if (!ga && !gb) break;
-        if (la != lb || ga != gb) break;
-    }
-    FAIL() << "docs/behaviours.md is out of date (first difference at line " << line
-           << ":\n  committed: " << la << "\n  generated: " << lb
-           << "\n). Regenerate it with: build/lanerush behaviours --markdown > docs/behaviours.md";
+    lr::test::expectGenerated(std::string(LANERUSH_SOURCE_DIR) + "/docs/behaviours.md", generated(),
+                              "build/lanerush behaviours --markdown > docs/behaviours.md");
 }
 
 TEST(BehaviourReference, EveryBehaviourFieldAndOperationSaysWhatItDoes) {

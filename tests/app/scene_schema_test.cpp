@@ -15,35 +15,18 @@
 #include "app/scene_schema.h"
 #include "app/setup.h"
 #include "command_run.h"
+#include "generated_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using lr::test::CommandResult;
+using lr::test::expectGenerated;
 using lr::test::readFile;
 using lr::test::runCommand;
 
 const fs::path kSource = LANERUSH_SOURCE_DIR;
 const fs::path kSchema = kSource / "docs/scene.schema.json";
-
-/// Fails, at the first line that differs, when a committed file is not what the code writes.
-void expectGenerated(const fs::path& file, const std::string& now, const std::string& command) {
-    ASSERT_TRUE(fs::exists(file)) << file << " is missing";
-    const std::string committed = readFile(file);
-    if (committed == now) return;
-    std::istringstream a(committed), b(now);
-    std::string la, lb;
-    int line = 0;
-    while (true) {
-        ++line;
-        bool ga = static_cast<bool>(std::getline(a, la)),
-             gb = static_cast<bool>(std::getline(b, lb));
-        if ((!ga && !gb) || la != lb || ga != gb) break;
-    }
-    FAIL() << file << " is out of date (first difference at line " << line
-           << ":\n  committed: " << la << "\n  generated: " << lb
-           << "\n). Regenerate it with: " << command;
-}
 
 TEST(SceneSchema, CommittedSchemaIsWhatTheTablesGenerate) {
     std::ostringstream out;
