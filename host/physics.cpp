@@ -564,8 +564,7 @@ void Physics::makeRoom(size_t bodies, size_t boxes, size_t boxesPerBody) {
     }
     // The broad phase's tree, moved boxes and new pairs get room for the boxes there are and
     // those of the copies (a step finds at most a few new pairs a box).
-    const auto proxies =
-        static_cast<int32>(box2d::broadPhase(*m.world).GetProxyCount() + static_cast<int32>(boxes));
+    const int32 proxies = box2d::broadPhase(*m.world).GetProxyCount() + static_cast<int32>(boxes);
     box2d::makeBroadPhaseRoom(*m.world, proxies, 4 * proxies);
 }
 
