@@ -1,5 +1,6 @@
 #include "host/json_text.h"
 
+#include <array>
 #include <vector>
 
 namespace lr {
@@ -89,6 +90,77 @@ size_t tooDeepAt(std::string_view text, size_t maxDepth) {
     return text.size();
 }
 
+enum CharClass : unsigned char { Plain, Space, Quote, Opens, Closes, Separates };
+
+// What a character is to the reader outside strings: a space, a quote, a bracket, a separator
+// (`:` `,`) or part of a number or a word (true, false, null), all else included.
+constexpr std::array<CharClass, 256> kCharClasses = [] {
+    std::array<CharClass, 256> t{};
+    t[' '] = t['\n'] = t['\t'] = t['\r'] = Space;
+    t['"'] = Quote;
+    t['['] = t['{'] = Opens;
+    t[']'] = t['}'] = Closes;
+    t[':'] = t[','] = Separates;
+    return t;
+}();
+
+CharClass classOf(char c) { return kCharClasses[static_cast<unsigned char>(c)]; }
+
+/// The text without the spaces that separate nothing, if its nesting stays within `maxDepth`.
+/// The reader then sees the same tokens in the same order, so the compact text reads as the
+/// same document whenever it reads at all, in about half the characters (a scene is indented).
+/// A run of spaces between two characters of numbers or words stays one space (`1 2` must
+/// still be two numbers), and so do spaces at the start (a byte-order mark is skipped only as
+/// the very first character). Returns false when the text nests too deeply.
+bool compactWithin(std::string_view text, size_t maxDepth, std::string& out) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    out.resize(text.size());
+    char* w = out.data();
+    size_t depth = 0;
+    // Whether the last character kept could run on into a following one.
+    bool lastJoins = true;
+    while (p < end) {
+        switch (classOf(*p)) {
+        case Space:
+            while (++p < end && classOf(*p) == Space) {
+            }
+            if (lastJoins && p < end && classOf(*p) == Plain) *w++ = ' ';
+            break;
+        case Quote:
+            // A string is kept as it is, escapes and all, up to its closing quote.
+            *w++ = *p++;
+            while (p < end && *p != '"') {
+                if (*p == '\\' && p + 1 < end) *w++ = *p++;
+                *w++ = *p++;
+            }
+            if (p < end) *w++ = *p++;
+            lastJoins = false;
+            break;
+        case Opens:
+            if (++depth > maxDepth) return false;
+            *w++ = *p++;
+            lastJoins = false;
+            break;
+        case Closes:
+            if (depth > 0) --depth;
+            *w++ = *p++;
+            lastJoins = false;
+            break;
+        case Separates:
+            *w++ = *p++;
+            lastJoins = false;
+            break;
+        case Plain:
+            *w++ = *p++;
+            lastJoins = true;
+            break;
+        }
+    }
+    out.resize(static_cast<size_t>(w - out.data()));
+    return true;
+}
+
 void locate(std::string_view text, size_t byte, JsonProblem& problem) {
     problem.line = 1;
     problem.column = 1;
@@ -113,12 +185,16 @@ std::string oneLine(std::string text) {
 } // namespace
 
 std::optional<json> parseJsonText(std::string_view text, JsonProblem& problem, size_t maxDepth) {
-    // A sound text within the nesting limit (every scene the game ships) is read once: the
-    // bracket count costs little next to the parse. Only a text that fails either is checked
-    // again, event by event, to say where and why.
-    if (tooDeepAt(text, maxDepth) == text.size()) {
-        json doc = json::parse(text, nullptr, false);
-        if (!doc.is_discarded()) return doc;
+    // A sound text within the nesting limit (every scene the game ships) is read once, without
+    // its indentation: the one pass that counts brackets and drops the spaces costs less than
+    // the reader's own walk over them. Only a text that fails either is read again, as it is,
+    // event by event, to say where and why.
+    {
+        std::string compact;
+        if (compactWithin(text, maxDepth, compact)) {
+            json doc = json::parse(compact, nullptr, false);
+            if (!doc.is_discarded()) return doc;
+        }
     }
     Validator v;
     v.maxDepth = maxDepth;
