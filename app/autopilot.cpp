@@ -268,10 +268,12 @@ class Autopilot {
         const vec2 half = halfExtents(
             car_, car_.data()->boxes.empty() ? vec2(0.5f, 0.9f) : car_.data()->boxes[0].size);
         if (plans_.empty()) listPlans();
+        const float vx = car_.body().velocity().x;
+        if (steering_ == Steering::Halves) overshoot_ = halvesReach(vx);
         findCrossings(p, half);
         bestCost_ = std::numeric_limits<float>::max();
         bestIndex_ = plans_.size();
-        const Leg start{p.x, car_.body().velocity().x, 0, 0};
+        const Leg start{p.x, vx, 0, 0};
         switch (steering_) {
         case Steering::Finger:
             search<Steering::Finger>(start);
@@ -427,9 +429,9 @@ class Autopilot {
         int k = leg.k;
         bool going = true;
         // A leg that drives toward one goal to the end of the plan stays between its car and
-        // that goal: only the pickups that cross that stretch from now on can still count. (The
-        // screen-half car coasts past its goal: no such stretch.)
-        const bool looks = S != Steering::Halves && end == kSteps && overshoot_ >= 0;
+        // that goal (give or take its overshoot): only the pickups that cross that stretch from
+        // now on can still count.
+        const bool looks = end == kSteps && overshoot_ >= 0;
         const uint32_t* stepStart = stepStart_.data();
         const Crossing* crossings = crossings_.data();
         const float* pickupAfter = pickupAfter_.data();
@@ -628,7 +630,7 @@ class Autopilot {
     /// costs on that step; touched sooner, it costs more.
     /// Stops adding once the sum passes `enough`: more would rule out nothing more.
     template <Steering S> float hazardsAhead(float x, float goal, int k, float enough) const {
-        if constexpr (S == Steering::Halves) return 0;
+        if (overshoot_ < 0) return 0;
         const auto gapAfter = gapCurve<S>(std::abs(goal - x));
         const float near = std::min(x, goal) - overshoot_, far = std::max(x, goal) + overshoot_;
         float total = 0;
@@ -667,6 +669,9 @@ class Autopilot {
             return [gap, step, still](int n) {
                 return still ? gap : std::min(gap, std::max(gap - float(n) * step, step));
             };
+        } else if constexpr (S == Steering::Halves) {
+            // It does not close in step by step: anywhere within its overshoot of the stretch.
+            return [](int) { return std::numeric_limits<float>::infinity(); };
         } else {
             return [gap](int) { return gap; };
         }
@@ -686,8 +691,36 @@ class Autopilot {
         }
     }
 
+    /// How far the screen-half model car can get beyond the stretch between where a leg starts
+    /// and its goal, this frame; negative when nothing bounds it. The car starts every leg at
+    /// its speed now; it pushes toward its goal only below the top speed less the band, and
+    /// pushing the other way or coasting only slows it (or turns it round slower than one
+    /// push), so no leg's car is ever faster than the largest of those. Moving away from its goal
+    /// (past it, or starting the wrong way) at the band's speed or more, it always holds the half
+    /// that brakes; below that it may coast. Each substep the speed away is thus at most max(band,
+    /// speed - push)/(1 + damping), and the distance those speeds cover bounds every excursion. It
+    /// turns away from its goal on its own only by braking near it, within (push - band)/gain of
+    /// it, where the speed it is left with lies under the same bound.
+    float halvesReach(float speed) const {
+        const double sub = double(kPlanStep) / kHalvesSubsteps;
+        const double a = double(push_) * sub, c = double(damping_) * sub, band = kHalvesBand;
+        if (!(a > 0) || !(c > 0) || !(a <= kHalvesTop + band) || !std::isfinite(speed)) return -1;
+        // Margins cover the rounding of the model's steps in single precision.
+        const double top = std::max(kHalvesTop - band + a, a) / (1 + c);
+        double s = std::max(double(std::abs(speed)), top) * 1.001 + 1e-3;
+        if (s > 100) return -1;
+        double travel = s; // the substep that carries it past where it turns
+        while (s >= band) {
+            s = std::max(band, s - a) / (1 + c);
+            travel += s;
+        }
+        travel += s / c; // coasting, the speed shrinks by 1 + damping each substep
+        const double turn = std::max(0.0, (a - band) / kHalvesGain);
+        return float((travel * sub + turn) * 1.01 + 1e-3);
+    }
+
     /// How far past its goal the model car can go on a leg with one goal; negative when
-    /// there is no such limit (the screen-half car coasts and brakes).
+    /// there is no such limit (the screen-half car's limit depends on its speed: halvesReach).
     float findOvershoot() const {
         switch (steering_) {
         case Steering::Finger: // closes a share speed·step of the gap each step
