@@ -1,5 +1,7 @@
 #pragma once
 // The base of every behaviour: the hooks the host calls and the few services a rule needs.
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -120,21 +122,25 @@ template <class T> bool Registry::declaresZones() {
 template <class T> std::vector<std::string> Registry::declaredHooks() {
     using Plain = void (Behaviour::*)();
     using WithOther = void (Behaviour::*)(SceneObject);
+    constexpr std::array<bool, 11> overridden{!std::is_same_v<decltype(&T::created), Plain>,
+                                              !std::is_same_v<decltype(&T::enabled), Plain>,
+                                              !std::is_same_v<decltype(&T::disabled), Plain>,
+                                              !std::is_same_v<decltype(&T::begin), Plain>,
+                                              !std::is_same_v<decltype(&T::tick), Plain>,
+                                              !std::is_same_v<decltype(&T::lateTick), Plain>,
+                                              !std::is_same_v<decltype(&T::physicsTick), Plain>,
+                                              !std::is_same_v<decltype(&T::hitBegin), WithOther>,
+                                              !std::is_same_v<decltype(&T::hitEnd), WithOther>,
+                                              !std::is_same_v<decltype(&T::zoneEnter), WithOther>,
+                                              !std::is_same_v<decltype(&T::zoneExit), WithOther>};
+    static constexpr std::array<const char*, 11> names{
+        "created",     "enabled",  "disabled", "begin",     "tick",    "lateTick",
+        "physicsTick", "hitBegin", "hitEnd",   "zoneEnter", "zoneExit"};
     std::vector<std::string> h;
-    auto add = [&h](bool overridden, const char* name) {
-        if (overridden) h.emplace_back(name);
-    };
-    add(!std::is_same_v<decltype(&T::created), Plain>, "created");
-    add(!std::is_same_v<decltype(&T::enabled), Plain>, "enabled");
-    add(!std::is_same_v<decltype(&T::disabled), Plain>, "disabled");
-    add(!std::is_same_v<decltype(&T::begin), Plain>, "begin");
-    add(!std::is_same_v<decltype(&T::tick), Plain>, "tick");
-    add(!std::is_same_v<decltype(&T::lateTick), Plain>, "lateTick");
-    add(!std::is_same_v<decltype(&T::physicsTick), Plain>, "physicsTick");
-    add(!std::is_same_v<decltype(&T::hitBegin), WithOther>, "hitBegin");
-    add(!std::is_same_v<decltype(&T::hitEnd), WithOther>, "hitEnd");
-    add(!std::is_same_v<decltype(&T::zoneEnter), WithOther>, "zoneEnter");
-    add(!std::is_same_v<decltype(&T::zoneExit), WithOther>, "zoneExit");
+    // Made at its size: a start lists the hooks of every type.
+    h.reserve(static_cast<size_t>(std::count(overridden.begin(), overridden.end(), true)));
+    for (size_t i = 0; i < overridden.size(); ++i)
+        if (overridden[i]) h.emplace_back(names[i]);
     return h;
 }
 

@@ -223,6 +223,11 @@ template <class T> class TypeBuilder {
         return t_.words.emplace_back(std::move(w.owned));
     }
     static void append(std::vector<std::string>& to, std::vector<std::string> names) {
+        // Most lists are given once: the list made for the call is kept as it is.
+        if (to.empty()) {
+            to = std::move(names);
+            return;
+        }
         for (auto& n : names)
             to.push_back(std::move(n));
     }
@@ -324,11 +329,9 @@ class Registry {
         t->listensContacts = declaresContacts<T>();
         t->listensZones = declaresZones<T>();
         t->hooks = declaredHooks<T>();
-        for (const std::string& h : t->hooks) {
-            t->ticks = t->ticks || h == "tick";
-            t->lateTicks = t->lateTicks || h == "lateTick";
-            t->physicsTicks = t->physicsTicks || h == "physicsTick";
-        }
+        t->ticks = declares(&T::tick);
+        t->lateTicks = declares(&T::lateTick);
+        t->physicsTicks = declares(&T::physicsTick);
         byName_[t->name] = t.get();
         types_.push_back(std::move(t));
     }
@@ -357,6 +360,10 @@ class Registry {
     template <class T> static bool declaresContacts();
     template <class T> static bool declaresZones();
     template <class T> static std::vector<std::string> declaredHooks();
+    /// Whether a behaviour's class overrides the parameterless hook `&T::hook` names.
+    template <class F> static constexpr bool declares(F) {
+        return !std::is_same_v<F, void (Behaviour::*)()>;
+    }
     std::vector<std::unique_ptr<BehaviourType>> types_;
     std::map<std::string, BehaviourType*, std::less<>> byName_;
     std::vector<std::unique_ptr<StateType>> states_;
