@@ -1,5 +1,6 @@
 #include "host/json_places.h"
 
+#include <charconv>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -8,17 +9,21 @@ namespace lr {
 
 namespace {
 
-/// A key as a JSON pointer writes it: "~" as "~0", "/" as "~1".
+/// Appends a key as a JSON pointer writes it: "~" as "~0", "/" as "~1".
+void appendEscapedKey(std::string& out, std::string_view key) {
+    // Most keys have neither: they are appended whole.
+    for (size_t from = 0;;) {
+        const size_t at = key.find_first_of("~/", from);
+        out.append(key.substr(from, at - from));
+        if (at == std::string_view::npos) return;
+        out += key[at] == '~' ? "~0" : "~1";
+        from = at + 1;
+    }
+}
+
 std::string escapedKey(std::string_view key) {
     std::string out;
-    for (char c : key) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
+    appendEscapedKey(out, key);
     return out;
 }
 
@@ -146,15 +151,25 @@ class Walker {
 
 } // namespace
 
+// A scene's checks make a pointer for every value they look at: each is written once, in
+// place, at its size.
 JsonPointer JsonPointer::operator/(std::string_view key) const {
     JsonPointer p;
-    p.text_ = text_ + "/" + escapedKey(key);
+    p.text_.reserve(text_.size() + 1 + key.size());
+    p.text_ += text_;
+    p.text_ += '/';
+    appendEscapedKey(p.text_, key);
     return p;
 }
 
 JsonPointer JsonPointer::operator/(size_t index) const {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
     JsonPointer p;
-    p.text_ = text_ + "/" + std::to_string(index);
+    p.text_.reserve(text_.size() + 1 + static_cast<size_t>(end - digits));
+    p.text_ += text_;
+    p.text_ += '/';
+    p.text_.append(digits, end);
     return p;
 }
 

@@ -160,6 +160,20 @@ TEST_F(LoaderTest, ProblemsArePlacedAtTheirLineAndColumn) {
               "bad.json:11:27: error: object \"@Bus\": unknown key \"wheels\"");
 }
 
+// A key with "/" or "~" in it is written escaped in the problem's pointer and still found in
+// the text: the problem stands at that key, not at the object around it.
+TEST_F(LoaderTest, AProblemAtAKeyWithSlashOrTildeStandsAtTheKey) {
+    const std::string scene = R"({
+  "name": "s",
+  "objects": [
+    { "name": "Car", "a/b": 1, "c~d": 2, "~/e/~": 3 }
+  ]
+})";
+    EXPECT_EQ(loadError(scene), "bad.json:4:22: error: object \"Car\": unknown key \"a/b\"\n"
+                                "bad.json:4:32: error: object \"Car\": unknown key \"c~d\"\n"
+                                "bad.json:4:42: error: object \"Car\": unknown key \"~/e/~\"");
+}
+
 TEST_F(LoaderTest, AFailedLoadLeavesTheCurrentSceneWhole) {
     load(withObject({{"name", "Keep"}}));
     SceneObject keep = obj("Keep");
