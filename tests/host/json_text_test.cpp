@@ -29,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(
         "[1 2]", "[1\n2]", "[tru e]", "[n ull]", "[1 e5]", "[- 1]", "[1 .5]", "[true false]",
         // Spaces beside brackets, separators and quotes.
         "\t\n[ -1 , 2.5e3 ,\r\n true ]\r\n", "{ \"a b\" : \" x \\\" y \" , \"c\" :null }",
-        "[\"a\\\\\" , 1]", "[\"\\\"\"  ]", "{\"a\":[ [ ] , { } ]}", "[1 ,2]", "[1 ]", "[ ]",
+        "[\"a\\\\\" , 1]", "[\"a\\\\\\\"b\" , 1]", "[\"\\\\\\\\\" , \" \"]", "[\"\\\"\"  ]",
+        "{\"a\":[ [ ] , { } ]}", "[1 ,2]", "[1 ]", "[ ]",
         // A byte-order mark is skipped only as the very first character.
         "\xEF\xBB\xBF {}", " \xEF\xBB\xBF{}", " 1", "1 ",
         // Texts that fail wherever their spaces are.
