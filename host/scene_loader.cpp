@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 #include <sstream>
+#include <unordered_set>
 
 #include "host/behaviour.h"
 #include "host/game.h"
@@ -100,7 +101,7 @@ struct SceneLoader::Ctx {
         std::string target; // the template listed
         std::string field;  // "type.field" that lists it
     };
-    std::set<std::string> paths;
+    std::unordered_set<std::string> paths; // only ever asked whether it holds one
     // template name -> the templates its behaviours list (and so may copy)
     std::map<std::string, std::vector<TemplateUse>> templateUses;
     // object path -> behaviour type names on it (for button checks)
@@ -140,14 +141,19 @@ std::string SceneLoader::errorText() const {
 
 void SceneLoader::collectPaths(const json& o, const std::string& path, Ctx& ctx) {
     ctx.paths.insert(path);
-    if (o.contains("behaviours") && o["behaviours"].is_array())
-        for (auto& b : o["behaviours"])
-            if (b.is_object() && b.contains("type") && b["type"].is_string())
-                ctx.behavioursAt[path].push_back(b["type"].get<std::string>());
-    if (o.contains("children") && o["children"].is_array())
-        for (auto& c : o["children"])
-            if (c.is_object() && c.contains("name") && c["name"].is_string())
-                collectPaths(c, path + "/" + c["name"].get<std::string>(), ctx);
+    // Each key looked up once: every object of the scene and of its templates comes here.
+    if (auto list = o.find("behaviours"); list != o.end() && list->is_array())
+        for (auto& b : *list) {
+            if (!b.is_object()) continue;
+            if (auto type = b.find("type"); type != b.end() && type->is_string())
+                ctx.behavioursAt[path].push_back(type->get<std::string>());
+        }
+    if (auto list = o.find("children"); list != o.end() && list->is_array())
+        for (auto& c : *list) {
+            if (!c.is_object()) continue;
+            if (auto name = c.find("name"); name != c.end() && name->is_string())
+                collectPaths(c, path + "/" + name->get_ref<const std::string&>(), ctx);
+        }
 }
 
 namespace {
