@@ -379,10 +379,12 @@ class Autopilot {
         const bool single = plan.first == plan.then;
         float hazards = 0;
         if (single) {
-            hazards = hazardsAhead<S>(leg.x, plan.then, leg.k, bar() - bias + pickupAfter_[0]);
+            hazards =
+                hazardsAhead<S>(leg.x, leg.v, plan.then, leg.k, bar() - bias + pickupAfter_[0]);
             if (outOfReach(bias + hazards - pickupAfter_[0])) return;
         }
-        const float gain = single ? pickupsWithin(leg.x, plan.then, leg.k) : pickupAfter_[0];
+        const float gain =
+            single ? pickupsWithin<S>(leg.x, leg.v, plan.then, leg.k) : pickupAfter_[0];
         if (outOfReach(bias + hazards - gain)) return;
         forgetHitsFrom(0);
         if (drive<S>(leg, plan.switchStep, plan.first, bound, gain) &&
@@ -408,10 +410,10 @@ class Autopilot {
                 const float planBias = biasOf(plan.first, plan.then);
                 if (outOfReach(leg.cost - pickupAfter_[size_t(leg.k)] + planBias)) continue;
                 const float ahead = pickupAfter_[size_t(leg.k)];
-                const float hazards =
-                    hazardsAhead<S>(leg.x, plan.then, leg.k, bar() - planBias - leg.cost + ahead);
+                const float hazards = hazardsAhead<S>(leg.x, leg.v, plan.then, leg.k,
+                                                      bar() - planBias - leg.cost + ahead);
                 if (outOfReach(leg.cost + hazards - ahead + planBias)) continue;
-                const float gain = pickupsWithin(leg.x, plan.then, leg.k);
+                const float gain = pickupsWithin<S>(leg.x, leg.v, plan.then, leg.k);
                 if (outOfReach(leg.cost + hazards - gain + planBias)) continue;
                 Leg rest = leg;
                 if (drive<S>(rest, kSteps, plan.then, bar() - planBias, gain))
@@ -457,12 +459,12 @@ class Autopilot {
             }
             if (k == end) break;
             const float ahead = std::min(gain, pickupAfter[k]);
-            const float hazards = hazardsAhead<S>(x, goal, k, bound - cost + ahead);
+            const float hazards = hazardsAhead<S>(x, v, goal, k, bound - cost + ahead);
             if (cost + hazards - ahead > bound) {
                 going = false;
                 break;
             }
-            gain = std::min(gain, pickupsWithin(x, goal, k));
+            gain = std::min(gain, pickupsWithin<S>(x, v, goal, k));
             if (cost + hazards - std::min(gain, pickupAfter[k]) > bound) {
                 going = false;
                 break;
@@ -606,18 +608,35 @@ class Autopilot {
         }
     }
 
+    /// Where the model car of a last leg that drives from x (at speed v) toward `goal` can be
+    /// from now on: between the two, give or take its overshoot. The screen-half car gets past
+    /// its goal by at most overshoot_, but behind where it starts only by what its speed away
+    /// from the goal carries it, or as far as a turn near the goal and an overshoot from there.
+    struct Stretch {
+        float lo, hi;
+    };
+    template <Steering S> Stretch stretch(float x, float v, float goal) const {
+        if constexpr (S == Steering::Halves) {
+            const float toward = goal >= x ? 1.f : -1.f;
+            const float back = std::max(halvesCoast(-toward * v), overshoot_ - std::abs(goal - x));
+            if (goal >= x) return {x - back, goal + overshoot_};
+            return {goal - overshoot_, x + back};
+        }
+        return {std::min(x, goal) - overshoot_, std::max(x, goal) + overshoot_};
+    }
+
     /// The most the pickups can take off the cost of a last leg that drives from x toward
     /// `goal` from step k on. With one goal the model car stays between where it starts and
     /// the goal (give or take the overshoot of its steering), so only the pickups that cross
     /// that stretch can count.
-    float pickupsWithin(float x, float goal, int k) const {
+    template <Steering S> float pickupsWithin(float x, float v, float goal, int k) const {
         const int look = lookAt_[size_t(k)];
         if (look < 0 || overshoot_ < 0 || !(pickupAfter_[size_t(k)] > 0))
             return pickupAfter_[size_t(k)];
         const size_t l = size_t(look);
         // The margin covers the rounding of the model's steps and of the reaches.
-        const float lo = std::min(x, goal) - overshoot_ - 1e-3f,
-                    hi = std::max(x, goal) + overshoot_ + 1e-3f;
+        const Stretch within = stretch<S>(x, v, goal);
+        const float lo = within.lo - 1e-3f, hi = within.hi + 1e-3f;
         float total = 0;
         for (const PickupSpan& p : pickups_)
             if (p.hi[l] >= lo && p.lo[l] <= hi) total += p.value[l];
@@ -629,10 +648,12 @@ class Autopilot {
     /// wherever its car can be by their last step lies within their reach. Each adds what it
     /// costs on that step; touched sooner, it costs more.
     /// Stops adding once the sum passes `enough`: more would rule out nothing more.
-    template <Steering S> float hazardsAhead(float x, float goal, int k, float enough) const {
+    template <Steering S>
+    float hazardsAhead(float x, float v, float goal, int k, float enough) const {
         if (overshoot_ < 0) return 0;
         const auto gapAfter = gapCurve<S>(std::abs(goal - x));
-        const float near = std::min(x, goal) - overshoot_, far = std::max(x, goal) + overshoot_;
+        const Stretch within = stretch<S>(x, v, goal);
+        const float near = within.lo, far = within.hi;
         float total = 0;
         for (const HazardEnd& h : hazards_) {
             // The car closes in on its goal, so a hazard it cannot miss reaches the goal.
@@ -698,9 +719,9 @@ class Autopilot {
     /// push), so no leg's car is ever faster than the largest of those. Moving away from its goal
     /// (past it, or starting the wrong way) at the band's speed or more, it always holds the half
     /// that brakes; below that it may coast. Each substep the speed away is thus at most max(band,
-    /// speed - push)/(1 + damping), and the distance those speeds cover bounds every excursion. It
-    /// turns away from its goal on its own only by braking near it, within (push - band)/gain of
-    /// it, where the speed it is left with lies under the same bound.
+    /// speed - push)/(1 + damping), and the distance those speeds cover bounds every excursion
+    /// past the goal. It turns away from its goal on its own only by braking near it, within
+    /// (push - band)/gain of it, and then moves away slower than push - band.
     float halvesReach(float speed) const {
         const double sub = double(kPlanStep) / kHalvesSubsteps;
         const double a = double(push_) * sub, c = double(damping_) * sub, band = kHalvesBand;
@@ -715,8 +736,26 @@ class Autopilot {
             travel += s;
         }
         travel += s / c; // coasting, the speed shrinks by 1 + damping each substep
+        // A turn near the goal leaves it moving away at no more than push - band.
         const double turn = std::max(0.0, (a - band) / kHalvesGain);
-        return float((travel * sub + turn) * 1.01 + 1e-3);
+        const float turned = float(turn) + halvesCoast(float(std::max(0.0, a - band) / (1 + c)));
+        return std::max(float(travel * sub * 1.01 + 1e-3), turned + 1e-3f);
+    }
+
+    /// How far the screen-half model car can go on while moving away from its goal at `speed`
+    /// (0 when it is not): each substep the speed away is at most max(band, speed -
+    /// push)/(1 + damping), as in halvesReach.
+    float halvesCoast(float speed) const {
+        if (!(speed > 0)) return 0;
+        const double sub = double(kPlanStep) / kHalvesSubsteps;
+        const double a = double(push_) * sub, c = double(damping_) * sub, band = kHalvesBand;
+        double s = double(speed) * 1.001 + 1e-3, travel = 0;
+        while (s >= band) {
+            s = std::max(band, s - a) / (1 + c);
+            travel += s;
+        }
+        travel += s / c;
+        return float(travel * sub * 1.01 + 1e-3);
     }
 
     /// How far past its goal the model car can go on a leg with one goal; negative when
