@@ -606,9 +606,8 @@ void SceneLoader::checkReferences(const ComponentType& type, const json& c, cons
 
 bool SceneLoader::checkBehaviour(const json& b, const std::string& path, size_t index,
                                  const JsonPointer& at, Ctx& ctx, BehaviourDesc& out) {
-    std::string where = "behaviour #" + std::to_string(index);
     if (!b.is_object() || !b.contains("type") || !b["type"].is_string()) {
-        error(path, where + ": needs a \"type\" text", at);
+        error(path, "behaviour #" + std::to_string(index) + ": needs a \"type\" text", at);
         return false;
     }
     std::string type = b["type"];
@@ -634,7 +633,8 @@ bool SceneLoader::checkBehaviour(const json& b, const std::string& path, size_t 
             continue;
         }
         bool ok = true;
-        std::string want;
+        // What the field must be, for the message: a literal, as no sound scene needs it.
+        const char* want = "";
         switch (f->kind) {
         case FieldKind::Bool:
             ok = v.is_boolean();
@@ -686,7 +686,8 @@ bool SceneLoader::checkBehaviour(const json& b, const std::string& path, size_t 
                 continue;
             }
             // A field naming another template by "@" may spawn copies of it.
-            if (ok && v.is_string() && v.get<std::string>().starts_with("@"))
+            if (ok && v.is_string() && path.starts_with('@') &&
+                v.get<std::string>().starts_with("@"))
                 noteTemplateUse(path, v.get<std::string>(), type + "." + k, true, ctx);
             break;
         case FieldKind::ObjectList:
@@ -702,7 +703,7 @@ bool SceneLoader::checkBehaviour(const json& b, const std::string& path, size_t 
                         error(path,
                               type + "." + k + ": no object " + quotedText(e.get<std::string>()),
                               at / k);
-                    else
+                    else if (path.starts_with('@')) // only a template's lists are followed
                         noteTemplateUse(path, e.get<std::string>(), type + "." + k, false, ctx);
                 }
             break;
