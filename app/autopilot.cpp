@@ -189,9 +189,12 @@ class Autopilot {
             if (!classify(d, t)) continue;
             SceneObject o = game_.handle(i);
             if (!o.boxEnabled(0)) continue;
-            const vec3 p = o.position();
+            // One walk up its parents for where it is, how it is turned and how big.
+            vec3 p, scale;
+            quat turn;
+            worldTransform(game_, d, p, turn, scale);
             t.pos = vec2(p);
-            t.half = halfExtents(o, d.boxes[0].size);
+            t.half = halfExtents(scale, turn, d.boxes[0].size);
             const bool seen = seenGen_[i] == d.gen && seenFrame_[i] + 1 == frame_;
             t.vel = seen && dt > 0 ? (t.pos - seenPos_[i]) / dt : vec2(0, -roadSpeed_);
             seenPos_[i] = t.pos;
@@ -230,9 +233,11 @@ class Autopilot {
     }
 
     static vec2 halfExtents(SceneObject o, vec2 size) {
-        const vec3 s = o.lossyScale();
+        return halfExtents(o.lossyScale(), o.rotation(), size);
+    }
+    static vec2 halfExtents(vec3 s, const quat& turn, vec2 size) {
         const float w = std::abs(size.x * s.x) * 0.5f, h = std::abs(size.y * s.y) * 0.5f;
-        const float a = glm::radians(angleZ(o.rotation()));
+        const float a = glm::radians(angleZ(turn));
         const float c = std::abs(std::cos(a)), sn = std::abs(std::sin(a));
         return {c * w + sn * h, sn * w + c * h};
     }
