@@ -111,28 +111,18 @@ class Behaviour {
 };
 
 template <class T> bool Registry::declaresContacts() {
-    return !std::is_same_v<decltype(&T::hitBegin), void (Behaviour::*)(SceneObject)> ||
-           !std::is_same_v<decltype(&T::hitEnd), void (Behaviour::*)(SceneObject)>;
+    return declares(&T::hitBegin) || declares(&T::hitEnd);
 }
 template <class T> bool Registry::declaresZones() {
-    return !std::is_same_v<decltype(&T::zoneEnter), void (Behaviour::*)(SceneObject)> ||
-           !std::is_same_v<decltype(&T::zoneExit), void (Behaviour::*)(SceneObject)>;
+    return declares(&T::zoneEnter) || declares(&T::zoneExit);
 }
 
 template <class T> std::vector<std::string> Registry::declaredHooks() {
-    using Plain = void (Behaviour::*)();
-    using WithOther = void (Behaviour::*)(SceneObject);
-    constexpr std::array<bool, 11> overridden{!std::is_same_v<decltype(&T::created), Plain>,
-                                              !std::is_same_v<decltype(&T::enabled), Plain>,
-                                              !std::is_same_v<decltype(&T::disabled), Plain>,
-                                              !std::is_same_v<decltype(&T::begin), Plain>,
-                                              !std::is_same_v<decltype(&T::tick), Plain>,
-                                              !std::is_same_v<decltype(&T::lateTick), Plain>,
-                                              !std::is_same_v<decltype(&T::physicsTick), Plain>,
-                                              !std::is_same_v<decltype(&T::hitBegin), WithOther>,
-                                              !std::is_same_v<decltype(&T::hitEnd), WithOther>,
-                                              !std::is_same_v<decltype(&T::zoneEnter), WithOther>,
-                                              !std::is_same_v<decltype(&T::zoneExit), WithOther>};
+    constexpr std::array<bool, 11> overridden{
+        declares(&T::created),     declares(&T::enabled),  declares(&T::disabled),
+        declares(&T::begin),       declares(&T::tick),     declares(&T::lateTick),
+        declares(&T::physicsTick), declares(&T::hitBegin), declares(&T::hitEnd),
+        declares(&T::zoneEnter),   declares(&T::zoneExit)};
     static constexpr std::array<const char*, 11> names{
         "created",     "enabled",  "disabled", "begin",     "tick",    "lateTick",
         "physicsTick", "hitBegin", "hitEnd",   "zoneEnter", "zoneExit"};

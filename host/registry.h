@@ -360,9 +360,11 @@ class Registry {
     template <class T> static bool declaresContacts();
     template <class T> static bool declaresZones();
     template <class T> static std::vector<std::string> declaredHooks();
-    /// Whether a behaviour's class overrides the parameterless hook `&T::hook` names.
+    /// Whether a behaviour's class overrides the hook `&T::hook` names: the member is then the
+    /// class's own, not one of the base's two hook shapes.
     template <class F> static constexpr bool declares(F) {
-        return !std::is_same_v<F, void (Behaviour::*)()>;
+        return !std::is_same_v<F, void (Behaviour::*)()> &&
+               !std::is_same_v<F, void (Behaviour::*)(SceneObject)>;
     }
     std::vector<std::unique_ptr<BehaviourType>> types_;
     std::map<std::string, BehaviourType*, std::less<>> byName_;
