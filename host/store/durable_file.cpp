@@ -131,9 +131,15 @@ std::string makeFolders(const fs::path& folder, bool durable, mode_t mode) {
     return {};
 }
 
+void tempFilePattern(const fs::path& target, std::string& pattern) {
+    pattern.assign(target.native());
+    pattern.append(".tmp-XXXXXX");
+}
+
 TempFile makeTempFile(const fs::path& target) {
     TempFile out;
-    std::string pattern = target.string() + ".tmp-XXXXXX";
+    std::string pattern;
+    tempFilePattern(target, pattern);
     out.fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (out.fd < 0) {
         out.error = errno;
@@ -144,30 +150,16 @@ TempFile makeTempFile(const fs::path& target) {
     return out;
 }
 
-std::string replaceFile(const fs::path& target, std::string_view bytes, bool durable) {
-    std::string tempName;
-    bool folderMissing = false;
-    return replaceFileKept(target, target.parent_path(), bytes, durable, tempName, folderMissing);
-}
-
 std::string replaceFileKept(const fs::path& target, const fs::path& folder, std::string_view bytes,
                             bool durable, std::string& tempName, bool& folderMissing) {
     folderMissing = false;
-    constexpr std::string_view kSuffix = ".tmp-XXXXXX";
-    // mkostemp fills in the X's: the rest of the name stays from write to write.
-    const std::string& targetName = target.native();
-    if (tempName.size() != targetName.size() + kSuffix.size() ||
-        tempName.compare(0, targetName.size(), targetName) != 0) {
-        tempName.assign(targetName);
-        tempName.append(kSuffix);
-    } else {
-        tempName.replace(targetName.size(), kSuffix.size(), kSuffix);
-    }
+    // mkostemp fills in the X's of the pattern, written again over the kept name.
+    tempFilePattern(target, tempName);
     int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
     if (fd < 0) {
         int err = errno;
         folderMissing = err == ENOENT || err == ENOTDIR;
-        return "cannot create " + targetName + ".tmp-*: " + errorText(err);
+        return "cannot create " + target.string() + ".tmp-*: " + errorText(err);
     }
     bool ok = writeAll(fd, bytes.data(), bytes.size()) && (!durable || ::fsync(fd) == 0);
     int err = ok ? 0 : errno;

@@ -47,6 +47,10 @@ int fsyncFolder(const std::filesystem::path& folder);
 /// power loss. Returns an error text, empty on success (also when the folders already exist).
 std::string makeFolders(const std::filesystem::path& folder, bool durable, mode_t mode = 0700);
 
+/// Writes over `pattern` (which keeps its buffer) the name mkstemp makes a temporary file
+/// beside `target` from: `<target>.tmp-XXXXXX`.
+void tempFilePattern(const std::filesystem::path& target, std::string& pattern);
+
 /// A temporary file beside `target`, named `<target>.tmp-XXXXXX` by mkstemp (mode 0600), so
 /// two processes never share one. `fd` is -1 and `error` set when none could be made.
 struct TempFile {
@@ -59,9 +63,7 @@ TempFile makeTempFile(const std::filesystem::path& target);
 /// Replaces `target` with `bytes`: a temporary file of this process, (fsync), rename over the
 /// target, (fsync of the folder); the fsyncs only with `durable`. A crash leaves the old or
 /// the new file, never a mix. Returns an error text, empty on success.
-std::string replaceFile(const std::filesystem::path& target, std::string_view bytes, bool durable);
-
-/// replaceFile() for a writer that replaces one target again and again: `folder` is the
+/// It is made for a writer that replaces one target again and again: `folder` is the
 /// target's folder, and the temporary file's name is made in `tempName`, which the writer
 /// keeps, so a write that works makes no heap allocation once the name has been made. When
 /// the temporary file cannot be made because the folder (or one above it) is missing or is

@@ -31,7 +31,7 @@ std::string timestampForName() {
 StoreFolder::StoreFolder(fs::path folder, bool throwaway)
     : folder_(std::move(folder)), file_(folder_ / kStoreFileName), throwaway_(throwaway) {
     // The temporary file's name is made once, not at every save.
-    tempName_ = file_.native() + ".tmp-XXXXXX";
+    tempFilePattern(file_, tempName_);
 }
 
 StoreFolder::~StoreFolder() = default;
