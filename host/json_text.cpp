@@ -66,30 +66,6 @@ struct Validator {
     }
 };
 
-/// Byte offset of the bracket that opens nesting level `maxDepth + 1`.
-size_t tooDeepAt(std::string_view text, size_t maxDepth) {
-    size_t depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > maxDepth) return i + 1;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return text.size();
-}
-
 enum CharClass : unsigned char { Plain, Space, Quote, Opens, Closes, Separates };
 
 // What a character is to the reader outside strings: a space, a quote, a bracket, a separator
@@ -111,8 +87,10 @@ CharClass classOf(char c) { return kCharClasses[static_cast<unsigned char>(c)]; 
 /// same document whenever it reads at all, in about half the characters (a scene is indented).
 /// A run of spaces between two characters of numbers or words stays one space (`1 2` must
 /// still be two numbers), and so do spaces at the start (a byte-order mark is skipped only as
-/// the very first character). Returns false when the text nests too deeply.
-bool compactWithin(std::string_view text, size_t maxDepth, std::string& out) {
+/// the very first character). Returns false when the text nests too deeply, with `deepAt` the
+/// byte offset just past the bracket that opens nesting level `maxDepth + 1`.
+bool compactWithin(std::string_view text, size_t maxDepth, std::string& out, size_t& deepAt) {
+    deepAt = text.size();
     const char* p = text.data();
     const char* const end = p + text.size();
     out.resize(text.size());
@@ -138,7 +116,10 @@ bool compactWithin(std::string_view text, size_t maxDepth, std::string& out) {
             lastJoins = false;
             break;
         case Opens:
-            if (++depth > maxDepth) return false;
+            if (++depth > maxDepth) {
+                deepAt = static_cast<size_t>(p - text.data()) + 1;
+                return false;
+            }
             *w++ = *p++;
             lastJoins = false;
             break;
@@ -189,9 +170,10 @@ std::optional<json> parseJsonText(std::string_view text, JsonProblem& problem, s
     // its indentation: the one pass that counts brackets and drops the spaces costs less than
     // the reader's own walk over them. Only a text that fails either is read again, as it is,
     // event by event, to say where and why.
+    size_t deepAt = text.size();
     {
         std::string compact;
-        if (compactWithin(text, maxDepth, compact)) {
+        if (compactWithin(text, maxDepth, compact, deepAt)) {
             json doc = json::parse(compact, nullptr, false);
             if (!doc.is_discarded()) return doc;
         }
@@ -200,7 +182,7 @@ std::optional<json> parseJsonText(std::string_view text, JsonProblem& problem, s
     v.maxDepth = maxDepth;
     if (!json::sax_parse(text, &v)) {
         if (v.tooDeep) {
-            locate(text, tooDeepAt(text, maxDepth), problem);
+            locate(text, deepAt, problem);
             problem.what = "nested deeper than " + std::to_string(maxDepth) + " levels";
         } else {
             locate(text, v.errorByte, problem);
