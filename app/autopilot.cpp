@@ -733,14 +733,10 @@ class Autopilot {
         if (!(a > 0) || !(c > 0) || !(a <= kHalvesTop + band) || !std::isfinite(speed)) return -1;
         // Margins cover the rounding of the model's steps in single precision.
         const double top = std::max(kHalvesTop - band + a, a) / (1 + c);
-        double s = std::max(double(std::abs(speed)), top) * 1.001 + 1e-3;
+        const double s = std::max(double(std::abs(speed)), top) * 1.001 + 1e-3;
         if (s > 100) return -1;
-        double travel = s; // the substep that carries it past where it turns
-        while (s >= band) {
-            s = std::max(band, s - a) / (1 + c);
-            travel += s;
-        }
-        travel += s / c; // coasting, the speed shrinks by 1 + damping each substep
+        // The substep that carries it past where it turns, then its way on.
+        const double travel = halvesGoingOn(s, s);
         // A turn near the goal leaves it moving away at no more than push - band.
         const double turn = std::max(0.0, (a - band) / kHalvesGain);
         const float turned = float(turn) + halvesCoast(float(std::max(0.0, a - band) / (1 + c)));
@@ -753,14 +749,20 @@ class Autopilot {
     float halvesCoast(float speed) const {
         if (!(speed > 0)) return 0;
         const double sub = double(kPlanStep) / kHalvesSubsteps;
+        return float(halvesGoingOn(double(speed) * 1.001 + 1e-3, 0) * sub * 1.01 + 1e-3);
+    }
+
+    /// `travel` plus the speeds, substep by substep, of a screen-half model car moving away
+    /// from its goal at `s`, until it stops: braking at the band's speed or more, then coasting
+    /// (the speed shrinks by 1 + damping each substep). Times a substep, how far it goes on.
+    double halvesGoingOn(double s, double travel) const {
+        const double sub = double(kPlanStep) / kHalvesSubsteps;
         const double a = double(push_) * sub, c = double(damping_) * sub, band = kHalvesBand;
-        double s = double(speed) * 1.001 + 1e-3, travel = 0;
         while (s >= band) {
             s = std::max(band, s - a) / (1 + c);
             travel += s;
         }
-        travel += s / c;
-        return float(travel * sub * 1.01 + 1e-3);
+        return travel + s / c;
     }
 
     /// How far past its goal the model car can go on a leg with one goal; negative when
